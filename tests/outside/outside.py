@@ -328,8 +328,9 @@ RUNNING = []
 
 class Program:
     """The main window as the window command opens it: the viewer with the
-    plug-in, the command's arguments and the display's scale.  Stopped once
-    the scenario has ended (after the screenshot of a failure)."""
+    plug-in, the command's arguments (a job, a PDF or nothing) and the
+    display's scale.  Stopped once the scenario has ended (after the
+    screenshot of a failure)."""
 
     def __init__(self, file=None, name="window"):
         self.file = file
@@ -339,7 +340,10 @@ class Program:
         if file:
             args.append(file)
         self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen(args, env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        # Started from the scenario's work folder: where a file chooser
+        # opens first, and never the checkout.
+        self.process = subprocess.Popen(args, env=env, stdout=self.log, stderr=subprocess.STDOUT,
+                                        cwd=os.path.join(OUT, "work"))
         RUNNING.append(self)
 
     def start(self):
@@ -360,7 +364,10 @@ class Program:
         if window_titled("Please wait") is not None:
             return False
         title = main_window().name or ""
-        shown = self.file is None or title.endswith(" - " + os.path.basename(self.file))
+        # A PDF given becomes the viewer's document; the window starts
+        # without a job then.
+        opens_job = self.file is not None and not self.file.endswith(".pdf")
+        shown = title.endswith(" - " + (os.path.basename(self.file) if opens_job else "Untitled"))
         return shown and self.answered
 
     def ended(self):
@@ -462,6 +469,19 @@ def export_from_menu(folder):
     return path
 
 
+def save_as_in_chooser(path, title="Save as"):
+    """Types path (a full path) into the name field of the open file
+    chooser titled title, over the bus, and presses its Save button."""
+    chooser = wait_window(title)
+    # The name field is the chooser's first text field.
+    name = poll("the chooser's name field", lambda: next(iter(descendants(
+        chooser, lambda a: a.getRoleName() == "text")), None))
+    name.queryEditableText().setTextContents(path)
+    poll("the typed name", lambda: text_of(name) == path)
+    press(chooser, "Save")
+    wait_window_gone(title)
+
+
 # ------------------------------------------------------------- screenshots
 
 
@@ -519,6 +539,10 @@ def run(scenario):
             traceback.print_exc()
         if shot:
             print(f"screenshot of the display: {shot}", file=sys.stderr)
+        for program in RUNNING:
+            if program.ended():
+                print(f"the program had ended with status {program.process.returncode}; its log: {program.log_path}",
+                      file=sys.stderr)
         sys.exit(1)
     finally:
         for program in RUNNING:

@@ -541,11 +541,13 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
         if (!IsPanelFading(this))
             EndPanelFades();
         Palettes.layoutDirty = true;
-        if (dockState != DockState::Floating)
-        {
-            SetFloatingOnTop(false);
-            SetStayOnTop(true);
-        }
+        // The keep-above state is left alone here and below: each change of
+        // it is a request to the window manager, which may answer it by
+        // activating the palette changed (matchbox does, as the standard
+        // allows). Two palettes then take the activation from each other
+        // without end, and the window is never drawn again. The window
+        // manager raises the palette it activates, and the palettes float
+        // on the main window as its tool windows.
         if (IsPageStrip())
             FocusContent();
         else if (contentPanel)
@@ -562,13 +564,6 @@ void wxFrPanel::OnActivate(wxActivateEvent& event)
         }
         Palettes.activePanel = this;
     }
-    else if (dockState != DockState::Floating)
-    {
-        SetFloatingOnTop(true);
-        SetStayOnTop(false);
-    }
-    else
-        SetFloatingOnTop(false);
 }
 
 namespace

@@ -360,10 +360,13 @@ TEST_F(PaletteWindowTest, TheMarksPaletteEndsTheCustomMarkToolAndClosesTheDetail
     wxTheApp->ProcessIdle();
 }
 
-// Activation: which palettes keep stay-on-top afterwards.
-TEST_F(PaletteWindowTest, ActivationSetsAndClearsStayOnTop)
+// Activation leaves every palette's stay-on-top as it was: a change of it
+// is a request that a window manager may answer by activating that palette,
+// and two docked palettes then activated each other without end.
+TEST_F(PaletteWindowTest, ActivationLeavesStayOnTopAlone)
 {
     wxFrPanel* docked = Make(3601, 1, "docked", nullptr, false, ContentFlag::Close);
+    wxFrPanel* other = Make(3604, 0, "other");
     wxFrPanel* floatA = Make(3602, 3, "a");
     wxFrPanel* floatB = Make(3603, 3, "b");
     auto activate = [](wxFrPanel* palette, bool active) {
@@ -372,28 +375,33 @@ TEST_F(PaletteWindowTest, ActivationSetsAndClearsStayOnTop)
         palette->OnActivate(event);
     };
     auto onTop = [&]() {
-        return std::vector<bool>{docked->IsStayOnTop(), floatA->IsStayOnTop(), floatB->IsStayOnTop()};
+        return std::vector<bool>{docked->IsStayOnTop(), other->IsStayOnTop(), floatA->IsStayOnTop(),
+                                 floatB->IsStayOnTop()};
     };
 
     floatA->SetStayOnTop(true);
     floatB->SetStayOnTop(true);
+    const std::vector<bool> before = onTop();
     ASSERT_NE(docked->GetTPanel()->GetTitlePanel(), nullptr);
     activate(docked, true);
-    EXPECT_EQ(onTop(), (std::vector<bool>{true, false, false})) << "docked and active: above the floating ones";
+    EXPECT_EQ(onTop(), before);
     EXPECT_EQ(Palettes.activePanel, docked);
     EXPECT_TRUE(docked->GetTPanel()->GetTitlePanel()->IsActive()) << "the title bar shows the active state";
 
+    // The two docked palettes as the window manager switched between them.
     activate(docked, false);
-    EXPECT_EQ(onTop(), (std::vector<bool>{false, true, true})) << "docked gives way: floating above again";
+    activate(other, true);
+    activate(other, false);
+    activate(docked, true);
+    EXPECT_EQ(onTop(), before);
+    activate(docked, false);
     EXPECT_FALSE(docked->GetTPanel()->GetTitlePanel()->IsActive());
 
     activate(floatA, true);
     EXPECT_EQ(GetDockList(3), (DockList{floatB, floatA})) << "the active floating palette goes on top";
     EXPECT_EQ(Palettes.activePanel, floatA);
-    EXPECT_EQ(onTop(), (std::vector<bool>{false, true, true})) << "a floating activation leaves the styles";
-
     activate(floatA, false);
-    EXPECT_EQ(onTop(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(onTop(), before);
 
     // Nothing happens before the main window has started, or while closing.
     for (int blocked = 0; blocked < 3; ++blocked)
@@ -403,7 +411,6 @@ TEST_F(PaletteWindowTest, ActivationSetsAndClearsStayOnTop)
         Palettes.closing = blocked == 2;
         Palettes.activePanel = nullptr;
         activate(docked, true);
-        EXPECT_FALSE(docked->IsStayOnTop()) << blocked;
         EXPECT_EQ(Palettes.activePanel, nullptr) << blocked;
     }
     mainWindowReady = true;
