@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -378,7 +379,41 @@ private:
             WriteGState(e.gs);
     }
 
+    static bool SameColour(const PDEColorSpec& a, const PDEColorSpec& b)
+    {
+        return a.space == b.space && std::equal(std::begin(a.value.comps), std::end(a.value.comps),
+                                                std::begin(b.value.comps));
+    }
+
+    // Every field, set or not: a state that differs anywhere is written anew.
+    static bool SameState(const PDEGraphicState& a, const PDEGraphicState& b)
+    {
+        return a.flags == b.flags && a.extGState == b.extGState && SameColour(a.fill, b.fill) &&
+               SameColour(a.stroke, b.stroke) && a.lineWidth == b.lineWidth && a.miterLimit == b.miterLimit &&
+               a.flatness == b.flatness && a.lineCap == b.lineCap && a.lineJoin == b.lineJoin &&
+               a.dash.phase == b.dash.phase && a.dash.count == b.dash.count &&
+               std::equal(std::begin(a.dash.lengths), std::end(a.dash.lengths), std::begin(b.dash.lengths));
+    }
+
+    // The marks of a sheet repeat a few graphic states (a line's colour and
+    // its white underlay): the text of the last few is kept for the page.
+    // The colour spaces and states they name live until the page is written.
     void WriteGState(const PDEGraphicState& gs)
+    {
+        for (const WrittenState& written : m_states)
+            if (SameState(written.gs, gs)) {
+                Out() += written.text;
+                return;
+            }
+        std::string& out = Out();
+        const size_t before = out.size();
+        WriteGStateText(gs);
+        if (m_states.size() == KeptStates)
+            m_states.erase(m_states.begin());
+        m_states.push_back({gs, out.substr(before)});
+    }
+
+    void WriteGStateText(const PDEGraphicState& gs)
     {
         if (gs.flags & PDEGSExtGState) {
             auto& egs = PdeRef(gs.extGState, PDEExtGStateType);
@@ -606,6 +641,12 @@ private:
     int m_depth = 0;
     const PDEObjectRec* m_lastClip = nullptr;
     std::string m_lastClipText;
+    struct WrittenState {
+        PDEGraphicState gs;
+        std::string text;
+    };
+    static constexpr size_t KeptStates = 4;
+    std::vector<WrittenState> m_states;
     std::map<std::string, Names, std::less<>> m_names;
 };
 

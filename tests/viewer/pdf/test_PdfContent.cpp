@@ -502,6 +502,58 @@ TEST(PdfContent, ElementsSharingAClipEachWriteItAndOthersKeepTheirOwn)
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
+// Repeated graphic states are written from the text kept for the page: a
+// state that differs in any field is written anew.
+TEST(PdfContent, RepeatedGraphicStatesWriteTheirOwnColoursAndWidths)
+{
+    TempFolder tmp;
+    const std::string target = tmp.FsFile("states.pdf").string();
+    std::string text;
+    {
+        PDDoc doc = Model().DocCreate();
+        PDPage page = Model().DocCreatePage(doc, -1, Rect(0, 0, 200, 100));
+        PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+        PDEColorSpace gray = EditW().ColorSpaceCreateFromName("DeviceGray");
+        PDEColorSpace cmyk = EditW().ColorSpaceCreateFromName("DeviceCMYK");
+        struct State {
+            PDEColorSpace space;
+            double value;
+            double width;
+        };
+        const State states[] = {{gray, 0.5, 1}, {gray, 0.25, 1}, {gray, 0.5, 1}, {gray, 0.5, 2},
+                                {cmyk, 0.5, 1}, {gray, 0.5, 1}};
+        for (const State& st : states) {
+            PDEPath line = EditW().PathCreate();
+            const Fixed data[] = {PDEMoveTo, Fx(10), Fx(10), PDELineTo, Fx(190), Fx(10)};
+            EditW().PathSetData(line, data, 6);
+            EditW().PathSetPaintOp(line, PDEStroke);
+            PDEGraphicState gs;
+            gs.stroke.space = st.space;
+            gs.stroke.value.comps[0] = Fx(st.value);
+            gs.lineWidth = Fx(st.width);
+            gs.flags = PDEGSStrokeColor | PDEGSLineWidth;
+            EditW().ElementSetGState(line, &gs);
+            EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, line);
+            EditW().ObjectRelease(line);
+        }
+        EditW().ObjectRelease(gray);
+        EditW().ObjectRelease(cmyk);
+        PageContent().PageSetPDEContent(page, nullptr);
+        PageContent().PageReleasePDEContent(page, nullptr);
+        text = PageContentText(page);
+        Model().PageRelease(page);
+        SaveAndClose(doc, target);
+    }
+    const char* expected[] = {"0.5 G\n1 w\n", "0.25 G\n1 w\n", "0.5 G\n1 w\n",
+                              "0.5 G\n2 w\n", "0.5 0 0 0 K\n1 w\n", "0.5 G\n1 w\n"};
+    std::string whole;
+    for (const char* state : expected)
+        whole += std::string("q\n") + state + "10 10 m\n190 10 l\nS\nQ\n";
+    EXPECT_NE(text.find(whole), std::string::npos) << text;
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
 TEST(PdfContent, WrongUseOfElementsFailsWithAHostError)
 {
     PDDoc doc = Model().DocCreate();
