@@ -1,24 +1,28 @@
 // Exports two 500-page files (one light, one with a large image on every
 // page) as a 2-up booklet and as a two-sided 8-up n-up with crop marks
 // through the real export (the viewer program with the plug-in, headless),
-// and in the same run copies each file with `qpdf --empty --pages IN -- OUT`,
-// the export and the copy in turn. A light file of 5000 pages, exported as a
-// booklet, measures the memory a page costs.
+// and in the same run copies each file with qpdf twice: a plain page copy
+// (`qpdf --empty --pages IN -- OUT`) and a linearised one (`qpdf --linearize
+// --empty --pages IN -- OUT`), the export and the copies in turn. The export
+// saves linearised, so the linearised copy is the same work and the targets
+// are judged against it; the plain copy is printed beside it. A light file of
+// 5000 pages, exported as a booklet, measures the memory a page costs.
 //
 // For each case it prints the wall time and the processor time (user and
 // system, every thread) of
 //   - the whole viewer process (start, plug-in load, job, unload),
 //   - its start: from the program's start to the handover of the job,
 //   - the job alone: from the handover until the imposed PDF is saved,
-// beside qpdf's whole process, with the ratios of the job and of the whole
-// run to qpdf. Memory: the whole run's peak, and the job's peak over what the
-// viewer held at the handover, beside qpdf's peak.
+// beside qpdf's whole processes, with the ratios of the job and of the whole
+// run to each qpdf copy. Memory: the whole run's peak, and the job's peak over
+// what the viewer held at the handover, beside qpdf's peaks.
 //
-// Targets (paired runs of one machine, so its load meets both sides):
-//   - light files: the job within 1.3 times qpdf's wall and processor time,
-//     the whole run within 2 times qpdf's wall time;
-//   - files of images: the job at or below qpdf's wall time;
-//   - 5000-page light booklet: the job's peak memory within 2 times qpdf's.
+// Targets (paired runs of one machine, so its load meets both sides), all
+// against qpdf's linearised copy:
+//   - light files: the job within 1.3 times its wall and processor time,
+//     the whole run within 2 times its wall time;
+//   - files of images: the job at or below its wall time;
+//   - 5000-page light booklet: the job's peak memory within 2 times its.
 // Processor time is the fairer figure on a loaded machine: waiting for a
 // processor stretches wall time and not processor time.
 //
@@ -346,13 +350,15 @@ struct CaseFigures
     Span startup;
     Span job;
     Span qpdf;
+    Span linearised;
     bool jobPeakFromHandover = true;
     int sheets = -1;
 };
 
 
 
-// Runs one case: the job made once, then the export and qpdf's copy in turn.
+// Runs one case: the job made once, then the export and qpdf's two copies in
+// turn.
 bool RunCase(const std::string& folder, const Case& c, int runs, bool keep, CaseFigures& figures)
 {
     const std::string scratch = folder + "/output.txt";
@@ -392,14 +398,22 @@ bool RunCase(const std::string& folder, const Case& c, int runs, bool keep, Case
                         stats.peakReset ? stats.jobPeakKiB - stats.baselineKiB : exported.peakKilobytes);
         if (run == 0)
             figures.sheets = PageCountOf(output, scratch);
-        fs::remove(copy);
-        const RunResult copyRun = Run({"qpdf", "--empty", "--pages", source, "--", copy}, scratch);
-        if (copyRun.status != 0)
+        for (const bool linearise : {false, true})
         {
-            std::fprintf(stderr, "bench_export: qpdf failed on %s: %s\n", source.c_str(), ReadFile(scratch).c_str());
-            return false;
+            fs::remove(copy);
+            std::vector<std::string> copyLine{"qpdf", "--empty", "--pages", source, "--", copy};
+            if (linearise)
+                copyLine.insert(copyLine.begin() + 1, "--linearize");
+            const RunResult copyRun = Run(copyLine, scratch);
+            if (copyRun.status != 0)
+            {
+                std::fprintf(stderr, "bench_export: qpdf failed on %s: %s\n", source.c_str(),
+                             ReadFile(scratch).c_str());
+                return false;
+            }
+            (linearise ? figures.linearised : figures.qpdf)
+                .Add(copyRun.seconds, copyRun.cpuSeconds, copyRun.peakKilobytes);
         }
-        figures.qpdf.Add(copyRun.seconds, copyRun.cpuSeconds, copyRun.peakKilobytes);
     }
     fs::remove(copy);
     // The image cases' outputs are hundreds of megabytes each: gone once
@@ -519,22 +533,26 @@ int main(int argc, char** argv)
     if (memoryPages > 0)
         cases.push_back({memoryName, "booklet", bookletSides(memoryPages), false, true});
 
-    std::printf("\n%-20s | %13s | %13s | %13s | %13s | %11s | %11s | %16s | %s\n", "case", "job s / cpu",
-                "whole s / cpu", "start s / cpu", "qpdf s / cpu", "job x", "whole x", "MiB job/whole/qpdf",
-                "mem x");
+    std::printf("\n%-20s | %13s | %13s | %13s | %13s | %13s | %11s | %11s | %11s | %22s | %s\n", "case",
+                "job s / cpu", "whole s / cpu", "start s / cpu", "qpdf s / cpu", "lin s / cpu", "job x lin",
+                "job x qpdf", "whole x lin", "MiB job/whole/qpdf/lin", "mem x lin");
     bool allMet = true;
-    std::vector<std::string> verdicts;
     std::vector<CaseFigures> done;
     for (const Case& c : cases)
     {
         CaseFigures f;
         if (!RunCase(folder, c, runs, keep, f))
             return 1;
-        const double jobTime = f.job.seconds / f.qpdf.seconds;
-        const double jobCpu = f.job.cpuSeconds / f.qpdf.cpuSeconds;
-        const double wholeTime = f.whole.seconds / f.qpdf.seconds;
-        const double wholeCpu = f.whole.cpuSeconds / f.qpdf.cpuSeconds;
-        const double memory = static_cast<double>(f.job.peakKiB) / static_cast<double>(f.qpdf.peakKiB);
+        // The targets are judged against the linearised copy, the same work
+        // as the export's linearised save; the plain copy's ratios are shown.
+        const Span& same = f.linearised;
+        const double jobTime = f.job.seconds / same.seconds;
+        const double jobCpu = f.job.cpuSeconds / same.cpuSeconds;
+        const double wholeTime = f.whole.seconds / same.seconds;
+        const double wholeCpu = f.whole.cpuSeconds / same.cpuSeconds;
+        const double plainTime = f.job.seconds / f.qpdf.seconds;
+        const double plainCpu = f.job.cpuSeconds / f.qpdf.cpuSeconds;
+        const double memory = static_cast<double>(f.job.peakKiB) / static_cast<double>(same.peakKiB);
         std::string verdict;
         if (c.memoryCase)
         {
@@ -560,12 +578,13 @@ int main(int argc, char** argv)
         if (f.sheets != c.expectedPages)
             verdict += " (sheet sides " + std::to_string(f.sheets) + ", expected " +
                        std::to_string(c.expectedPages) + ")";
-        std::printf("%-20s | %6.3f %6.3f | %6.3f %6.3f | %6.3f %6.3f | %6.3f %6.3f | %5.2f %5.2f | %5.2f %5.2f | "
-                    "%5.1f %5.1f %5.1f | %5.2f %s\n",
+        std::printf("%-20s | %6.3f %6.3f | %6.3f %6.3f | %6.3f %6.3f | %6.3f %6.3f | %6.3f %6.3f | %5.2f %5.2f | "
+                    "%5.2f %5.2f | %5.2f %5.2f | %5.1f %5.1f %5.1f %5.1f | %5.2f %s\n",
                     f.name.c_str(), f.job.seconds, f.job.cpuSeconds, f.whole.seconds, f.whole.cpuSeconds,
-                    f.startup.seconds, f.startup.cpuSeconds, f.qpdf.seconds, f.qpdf.cpuSeconds, jobTime, jobCpu,
-                    wholeTime, wholeCpu, f.job.peakKiB / 1024.0, f.whole.peakKiB / 1024.0, f.qpdf.peakKiB / 1024.0,
-                    memory, verdict.c_str());
+                    f.startup.seconds, f.startup.cpuSeconds, f.qpdf.seconds, f.qpdf.cpuSeconds, same.seconds,
+                    same.cpuSeconds, jobTime, jobCpu, plainTime, plainCpu, wholeTime, wholeCpu,
+                    f.job.peakKiB / 1024.0, f.whole.peakKiB / 1024.0, f.qpdf.peakKiB / 1024.0,
+                    same.peakKiB / 1024.0, memory, verdict.c_str());
         std::fflush(stdout);
         done.push_back(f);
     }
@@ -576,14 +595,17 @@ int main(int argc, char** argv)
         const CaseFigures& small = done.front();
         const CaseFigures& large = done.back();
         const double extra = memoryPages - pages;
-        std::printf("\nmemory a page, light booklet %d to %d pages: job %.1f KiB, qpdf %.1f KiB\n", pages, memoryPages,
-                    (large.job.peakKiB - small.job.peakKiB) / extra, (large.qpdf.peakKiB - small.qpdf.peakKiB) / extra);
+        std::printf("\nmemory a page, light booklet %d to %d pages: job %.1f KiB, qpdf %.1f KiB, linearised %.1f KiB\n",
+                    pages, memoryPages, (large.job.peakKiB - small.job.peakKiB) / extra,
+                    (large.qpdf.peakKiB - small.qpdf.peakKiB) / extra,
+                    (large.linearised.peakKiB - small.linearised.peakKiB) / extra);
     }
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
     std::printf("\nbest wall time (s) and processor time (cpu: user and system, every thread) of %d runs each,\n"
                 "highest memory. whole: the viewer process; start: from its start to the handover of the job;\n"
                 "job: from the handover until the imposed PDF is saved, memory as the peak over the viewer's\n"
-                "memory at the handover; qpdf: the whole qpdf process. x: time and processor-time ratios to qpdf's.\n",
+                "memory at the handover; qpdf: the whole qpdf process of the plain page copy, lin: of the\n"
+                "linearised copy. x: time and processor-time ratios; the targets are judged against lin.\n",
                 runs);
     if (madeFolder && !keep)
         fs::remove_all(folder);

@@ -170,3 +170,12 @@ bool IsStartableProgram(const wxString& path)
     return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            ::access(name.c_str(), X_OK) == 0;
 }
+
+int FindPathIn(const wxArrayString& list, const wxString& path)
+{
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i)
+        if (list[i].length() == path.length() && list[i] == path)
+            return static_cast<int>(i);
+    return list.Index(path, false);
+}

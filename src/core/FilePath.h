@@ -1,5 +1,6 @@
 #pragma once
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 // Turning file names that come from outside (control files of hot folders,
@@ -37,3 +38,10 @@ wxString ReplaceForbiddenFileChars(const wxString& name);
 // file, reached through any symbolic links (an installed program is often a
 // link, and what runs is what the link names).
 bool IsStartableProgram(const wxString& path);
+
+// The index of path in list, compared without regard to case as
+// wxArrayString::Index(path, false) does, or wxNOT_FOUND. A list that is only
+// added to through this test never holds two names that differ by case
+// alone, so an exact match, looked for first, is the one Index would find; the
+// export asks for every page it places, and most ask for the same file.
+int FindPathIn(const wxArrayString& list, const wxString& path);

@@ -38,10 +38,36 @@ bool IsPdfExtension(const wxString& upper)
 
 } // namespace
 
+namespace
+{
+
+// Whether the name's extension is "pdf" in any case. An export asks for
+// every page it places, so the common answer comes without a copy of the
+// name.
+bool HasPdfExtension(const wxString& path)
+{
+    const size_t length = path.length();
+    if (length < 4)
+        return false;
+    const wxString::const_iterator end = path.end();
+    wxString::const_iterator at = end;
+    wxUniChar ext[3];
+    for (int i = 2; i >= 0; --i)
+        ext[i] = *--at;
+    if (*--at != wxT('.'))
+        return false;
+    auto is = [](wxUniChar c, char lower) { return c == lower || c == static_cast<char>(lower - 'a' + 'A'); };
+    return is(ext[0], 'p') && is(ext[1], 'd') && is(ext[2], 'f');
+}
+
+} // namespace
+
 int32_t GetInputFileType(const wxString& path)
 {
     if (path.empty())
         return InputFileOther;
+    if (HasPdfExtension(path))
+        return InputFilePdf;
     const wxString extension = UpperExtension(path);
     if (IsPdfExtension(extension))
         return InputFilePdf;

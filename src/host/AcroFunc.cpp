@@ -5,6 +5,7 @@
 
 #include "CommandQueue.h"
 #include "EngineReply.h"
+#include "FilePath.h"
 #include "HostModifiedList.h"
 #include "TextTable.h"
 
@@ -135,7 +136,7 @@ HostDocument AcroFunc::GetHostDocument(const wxString& path, int32_t requestor)
     // the first attempt did. Closing them after every use would not free
     // them: the output's copies read their data from the source until the
     // save, so each reopening of a file kept one more whole copy of it.
-    const int index = readPaths.Index(path, false);
+    const int index = FindPathIn(readPaths, path);
     if (index != wxNOT_FOUND)
         return readDocuments[static_cast<size_t>(index)];
     if (readPaths.size() > ReadDocumentLimit)

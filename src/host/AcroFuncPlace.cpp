@@ -8,6 +8,7 @@
 
 #include "CommandQueue.h"
 #include "EngineReply.h"
+#include "FilePath.h"
 #include "FileType.h"
 #include "Image.h"
 #include "TextTable.h"
@@ -649,9 +650,12 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
             copier.lastCopyElementwise = false;
             copier.currentDocumentKey = copier.GetDocumentKey(p.path);
 
-            if (layeredSources.Index(p.path, false) == wxNOT_FOUND)
+            // A source's layers and its PDF version are taken once an output,
+            // at its first page: the version of an open file does not change.
+            if (FindPathIn(layeredSources, p.path) == wxNOT_FOUND)
             {
                 layeredSources.Add(p.path);
+                TrackPdfVersion(document);
                 if (model.DocHasOC(source))
                 {
                     try
@@ -665,7 +669,6 @@ void AcroFunc::PlaceOnSheet(CommandData& command)
                     }
                 }
             }
-            TrackPdfVersion(document);
 
             CosObj form = nullptr;
             CosObj resources = nullptr;

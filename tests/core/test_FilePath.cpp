@@ -87,6 +87,30 @@ TEST(FilePath, IsPathWithinFolderComparesResolvedText)
             << c.path << " in " << c.folder;
 }
 
+TEST(FilePath, FindPathInFindsWhatTheCaseBlindIndexFinds)
+{
+    wxArrayString list;
+    list.Add(wxS("/jobs/A.pdf"));
+    list.Add(wxS("/jobs/b.pdf"));
+    list.Add(wxS("/jobs/Čtení.pdf"));
+    const struct
+    {
+        const wchar_t* path;
+        int index;
+    } cases[] = {
+        {L"/jobs/b.pdf", 1},       {L"/jobs/a.pdf", 0},  {L"/JOBS/B.PDF", 1},
+        {L"/jobs/Čtení.pdf", 2},   {L"/jobs/c.pdf", -1}, {L"/jobs/b.pd", -1},
+        {L"", -1},
+    };
+    for (const auto& c : cases)
+    {
+        const wxString path(c.path);
+        EXPECT_EQ(FindPathIn(list, path), c.index) << path;
+        EXPECT_EQ(FindPathIn(list, path), list.Index(path, false)) << path;
+    }
+    EXPECT_EQ(FindPathIn(wxArrayString(), wxS("/a.pdf")), wxNOT_FOUND);
+}
+
 TEST(FilePath, ReplaceForbiddenFileCharsBlanksWhatNoFileNameMayHold)
 {
     const struct

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
@@ -22,31 +23,45 @@ namespace viewerpdf {
 
 namespace {
 
-// Writes a value scaled to whole units of the last decimal into the end of
-// buf and gives the first character, when the scaled product certainly
-// rounds as the exact value does: its error is below 1e-4 units for values
-// under 1e12 units, so a fraction more than 1e-3 away from one half rounds
-// to the same whole unit. Null for the rest (ties and near-ties, huge
-// values), which take the exact conversion.
-char* FormatScaled(double value, int decimals, char* end)
+// Two decimal digits a step: the integer parts of a sheet's coordinates
+// have three or four.
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* WriteWhole(uint64_t value, char* p)
 {
-    static constexpr double Scales[] = {1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6};
-    static constexpr uint64_t Units[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    if (decimals < 0 || decimals > 6 || !std::isfinite(value))
-        return nullptr;
-    const double scaled = std::fabs(value) * Scales[decimals];
-    if (!(scaled < 1e12))
-        return nullptr;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::fabs(fraction - 0.5) <= 1e-3)
-        return nullptr;
-    const uint64_t units = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-    char* p = end;
-    uint64_t decimalsPart = units % Units[decimals];
-    uint64_t integerPart = units / Units[decimals];
-    // Decimals without their trailing zeros.
-    int digits = decimals;
+    while (value >= 100) {
+        const uint64_t pair = value % 100;
+        value /= 100;
+        p -= 2;
+        p[0] = DigitPairs[pair * 2];
+        p[1] = DigitPairs[pair * 2 + 1];
+    }
+    if (value >= 10) {
+        p -= 2;
+        p[0] = DigitPairs[value * 2];
+        p[1] = DigitPairs[value * 2 + 1];
+    } else
+        *--p = static_cast<char>('0' + value);
+    return p;
+}
+
+// The decimals of a whole number of units of 10^-Decimals, without their
+// trailing zeros, and the integer part before them. The divisors are
+// constants, so that no division instruction is needed.
+template <int Decimals>
+char* WriteUnits(uint64_t units, char* p)
+{
+    constexpr uint64_t Unit = [] {
+        uint64_t u = 1;
+        for (int i = 0; i < Decimals; ++i)
+            u *= 10;
+        return u;
+    }();
+    uint64_t decimalsPart = units % Unit;
+    int digits = decimalsPart == 0 ? 0 : Decimals;
     while (digits > 0 && decimalsPart % 10 == 0) {
         decimalsPart /= 10;
         --digits;
@@ -58,10 +73,40 @@ char* FormatScaled(double value, int decimals, char* end)
         }
         *--p = '.';
     }
-    do {
-        *--p = static_cast<char>('0' + integerPart % 10);
-        integerPart /= 10;
-    } while (integerPart != 0);
+    return WriteWhole(units / Unit, p);
+}
+
+// Writes a value scaled to whole units of the last decimal into the end of
+// buf and gives the first character, when the scaled product certainly
+// rounds as the exact value does: its error is below 1e-4 units for values
+// under 1e12 units, so a fraction more than 1e-3 away from one half rounds
+// to the same whole unit. Null for the rest (ties and near-ties, huge
+// values), which take the exact conversion.
+char* FormatScaled(double value, int decimals, char* end)
+{
+    static constexpr double Scales[] = {1.0, 10.0, 100.0, 1000.0, 1e4, 1e5, 1e6};
+    if (decimals < 0 || decimals > 6 || !std::isfinite(value))
+        return nullptr;
+    const double scaled = std::fabs(value) * Scales[decimals];
+    if (!(scaled < 1e12))
+        return nullptr;
+    // The scaled value is not negative and below 2^63: its whole part is
+    // the truncation, without a call to floor.
+    const uint64_t truncated = static_cast<uint64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(truncated);
+    if (std::fabs(fraction - 0.5) <= 1e-3)
+        return nullptr;
+    const uint64_t units = truncated + (fraction > 0.5 ? 1 : 0);
+    char* p = end;
+    switch (decimals) {
+    case 0: p = WriteUnits<0>(units, p); break;
+    case 1: p = WriteUnits<1>(units, p); break;
+    case 2: p = WriteUnits<2>(units, p); break;
+    case 3: p = WriteUnits<3>(units, p); break;
+    case 4: p = WriteUnits<4>(units, p); break;
+    case 5: p = WriteUnits<5>(units, p); break;
+    default: p = WriteUnits<6>(units, p); break;
+    }
     // A value that rounds to zero has no sign.
     if (value < 0 && units != 0)
         *--p = '-';
@@ -97,6 +142,14 @@ void AppendNumber(std::string& out, double value, int decimals)
 
 void AppendFixed(std::string& out, Fixed value)
 {
+    // Whole numbers (colour components of 0 and 1, most line widths) are
+    // written as the integers they are.
+    if ((value & 0xFFFF) == 0) {
+        char buf[16];
+        const auto r = std::to_chars(buf, buf + sizeof buf, value / 0x10000);
+        out.append(buf, static_cast<size_t>(r.ptr - buf));
+        return;
+    }
     AppendNumber(out, FromFixed(value), 4);
 }
 
@@ -326,7 +379,41 @@ private:
             WriteGState(e.gs);
     }
 
+    static bool SameColour(const PDEColorSpec& a, const PDEColorSpec& b)
+    {
+        return a.space == b.space && std::equal(std::begin(a.value.comps), std::end(a.value.comps),
+                                                std::begin(b.value.comps));
+    }
+
+    // Every field, set or not: a state that differs anywhere is written anew.
+    static bool SameState(const PDEGraphicState& a, const PDEGraphicState& b)
+    {
+        return a.flags == b.flags && a.extGState == b.extGState && SameColour(a.fill, b.fill) &&
+               SameColour(a.stroke, b.stroke) && a.lineWidth == b.lineWidth && a.miterLimit == b.miterLimit &&
+               a.flatness == b.flatness && a.lineCap == b.lineCap && a.lineJoin == b.lineJoin &&
+               a.dash.phase == b.dash.phase && a.dash.count == b.dash.count &&
+               std::equal(std::begin(a.dash.lengths), std::end(a.dash.lengths), std::begin(b.dash.lengths));
+    }
+
+    // The marks of a sheet repeat a few graphic states (a line's colour and
+    // its white underlay): the text of the last few is kept for the page.
+    // The colour spaces and states they name live until the page is written.
     void WriteGState(const PDEGraphicState& gs)
+    {
+        for (const WrittenState& written : m_states)
+            if (SameState(written.gs, gs)) {
+                Out() += written.text;
+                return;
+            }
+        std::string& out = Out();
+        const size_t before = out.size();
+        WriteGStateText(gs);
+        if (m_states.size() == KeptStates)
+            m_states.erase(m_states.begin());
+        m_states.push_back({gs, out.substr(before)});
+    }
+
+    void WriteGStateText(const PDEGraphicState& gs)
     {
         if (gs.flags & PDEGSExtGState) {
             auto& egs = PdeRef(gs.extGState, PDEExtGStateType);
@@ -377,12 +464,20 @@ private:
         if (e.clip == nullptr)
             return;
         std::string& out = Out();
+        // The marks of a sheet share the sheet's clip: its text is made once
+        // a page. Nothing changes a clip while its page is written.
+        if (e.clip == m_lastClip) {
+            out += m_lastClipText;
+            return;
+        }
         const size_t before = out.size();
         bool evenOdd = false;
         CollectClipPaths(*e.clip, out, evenOdd, 0);
-        if (out.size() == before)
-            return; // an empty clip clips nothing away: other viewers agree
-        out += evenOdd ? "W* n\n" : "W n\n";
+        // An empty clip clips nothing away: other viewers agree.
+        if (out.size() != before)
+            out += evenOdd ? "W* n\n" : "W n\n";
+        m_lastClip = e.clip;
+        m_lastClipText.assign(out, before, std::string::npos);
     }
 
     void BeginMarked(const std::string& tag, QPDFObjectHandle props, const void* key)
@@ -544,6 +639,14 @@ private:
     QPDFObjectHandle m_res;
     QPDF* m_qpdf = nullptr;
     int m_depth = 0;
+    const PDEObjectRec* m_lastClip = nullptr;
+    std::string m_lastClipText;
+    struct WrittenState {
+        PDEGraphicState gs;
+        std::string text;
+    };
+    static constexpr size_t KeptStates = 4;
+    std::vector<WrittenState> m_states;
     std::map<std::string, Names, std::less<>> m_names;
 };
 

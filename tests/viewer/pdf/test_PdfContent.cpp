@@ -449,6 +449,111 @@ TEST(PdfContent, SheetsOfEqualContentShareOneStreamThatARewriteLeavesAlone)
     }
 }
 
+// A sheet's marks share one clip object, whose text the writer makes once a
+// page: every element still gets its own clip, or none.
+TEST(PdfContent, ElementsSharingAClipEachWriteItAndOthersKeepTheirOwn)
+{
+    TempFolder tmp;
+    const std::string target = tmp.FsFile("clips.pdf").string();
+    auto clipOf = [](double x) {
+        PDEClip clip = EditW().ClipCreate();
+        PDEPath path = RectPath(x, 0, 50, 100);
+        EditW().ClipAddElem(clip, PDEBeforeFirst, path);
+        EditW().ObjectRelease(path);
+        return clip;
+    };
+    std::string text;
+    {
+        PDDoc doc = Model().DocCreate();
+        PDPage page = Model().DocCreatePage(doc, -1, Rect(0, 0, 200, 100));
+        PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+        PDEClip shared = clipOf(10);
+        PDEClip other = clipOf(120);
+        // Squares at x 0, 20, 40, 60 and 80: shared, other, shared, none, shared.
+        const PDEClip clips[] = {shared, other, shared, nullptr, shared};
+        for (int i = 0; i < 5; ++i) {
+            PDEPath square = RectPath(20.0 * i, 5, 10, 10);
+            EditW().PathSetPaintOp(square, PDEFill);
+            if (clips[i])
+                EditW().ElementSetClip(square, clips[i]);
+            EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, square);
+            EditW().ObjectRelease(square);
+        }
+        EditW().ObjectRelease(shared);
+        EditW().ObjectRelease(other);
+        PageContent().PageSetPDEContent(page, nullptr);
+        PageContent().PageReleasePDEContent(page, nullptr);
+        text = PageContentText(page);
+        Model().PageRelease(page);
+        SaveAndClose(doc, target);
+    }
+    const char* expected[] = {
+        "q\n10 0 50 100 re\nW n\n0 5 10 10 re\nf\nQ\n",
+        "q\n120 0 50 100 re\nW n\n20 5 10 10 re\nf\nQ\n",
+        "q\n10 0 50 100 re\nW n\n40 5 10 10 re\nf\nQ\n",
+        "q\n60 5 10 10 re\nf\nQ\n",
+        "q\n10 0 50 100 re\nW n\n80 5 10 10 re\nf\nQ\n",
+    };
+    std::string whole;
+    for (const char* part : expected)
+        whole += part;
+    EXPECT_NE(text.find(whole), std::string::npos) << text;
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+// Repeated graphic states are written from the text kept for the page: a
+// state that differs in any field is written anew.
+TEST(PdfContent, RepeatedGraphicStatesWriteTheirOwnColoursAndWidths)
+{
+    TempFolder tmp;
+    const std::string target = tmp.FsFile("states.pdf").string();
+    std::string text;
+    {
+        PDDoc doc = Model().DocCreate();
+        PDPage page = Model().DocCreatePage(doc, -1, Rect(0, 0, 200, 100));
+        PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+        PDEColorSpace gray = EditW().ColorSpaceCreateFromName("DeviceGray");
+        PDEColorSpace cmyk = EditW().ColorSpaceCreateFromName("DeviceCMYK");
+        struct State {
+            PDEColorSpace space;
+            double value;
+            double width;
+        };
+        const State states[] = {{gray, 0.5, 1}, {gray, 0.25, 1}, {gray, 0.5, 1}, {gray, 0.5, 2},
+                                {cmyk, 0.5, 1}, {gray, 0.5, 1}};
+        for (const State& st : states) {
+            PDEPath line = EditW().PathCreate();
+            const Fixed data[] = {PDEMoveTo, Fx(10), Fx(10), PDELineTo, Fx(190), Fx(10)};
+            EditW().PathSetData(line, data, 6);
+            EditW().PathSetPaintOp(line, PDEStroke);
+            PDEGraphicState gs;
+            gs.stroke.space = st.space;
+            gs.stroke.value.comps[0] = Fx(st.value);
+            gs.lineWidth = Fx(st.width);
+            gs.flags = PDEGSStrokeColor | PDEGSLineWidth;
+            EditW().ElementSetGState(line, &gs);
+            EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, line);
+            EditW().ObjectRelease(line);
+        }
+        EditW().ObjectRelease(gray);
+        EditW().ObjectRelease(cmyk);
+        PageContent().PageSetPDEContent(page, nullptr);
+        PageContent().PageReleasePDEContent(page, nullptr);
+        text = PageContentText(page);
+        Model().PageRelease(page);
+        SaveAndClose(doc, target);
+    }
+    const char* expected[] = {"0.5 G\n1 w\n", "0.25 G\n1 w\n", "0.5 G\n1 w\n",
+                              "0.5 G\n2 w\n", "0.5 0 0 0 K\n1 w\n", "0.5 G\n1 w\n"};
+    std::string whole;
+    for (const char* state : expected)
+        whole += std::string("q\n") + state + "10 10 m\n190 10 l\nS\nQ\n";
+    EXPECT_NE(text.find(whole), std::string::npos) << text;
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
 TEST(PdfContent, WrongUseOfElementsFailsWithAHostError)
 {
     PDDoc doc = Model().DocCreate();
