@@ -105,7 +105,6 @@ const std::vector<PendingInclude>& PendingIncludes()
         {"ui/mainframe/wxMainFrm.cpp", "WindowSession.h"},
         {"ui/mainframe/wxMainFrm.h", "PluginApp.h"},
         {"ui/mainframe/wxMainFrmHelp.cpp", "wxAbout.h"},
-        {"ui/mainframe/wxMainFrmIdle.cpp", "GuiThread.h"},
         {"ui/mainframe/wxMainFrmMarkPalettes.cpp", "PluginApp.h"},
     };
     return pending;
