@@ -1,6 +1,5 @@
 #include "PagePreview.h"
 
-#include "BusyState.h"
 #include "CanvasLabels.h"
 #include "CommandSink.h"
 #include "ExportCommands.h"
@@ -196,9 +195,8 @@ void NoteUnavailable(const PreviewDrawCall& call)
         canvasFailure = true;
         return;
     }
-    BusyState& busy = GetBusyState();
-    if (busy.FindThumbnailWindow(call.windowId) < 0)
-        busy.AddThumbnailWindow(call.windowId);
+    if (installed.listUnavailableWindow)
+        installed.listUnavailableWindow(call.windowId);
 }
 
 void QueueRender(std::unique_ptr<CommandData> record, const PreviewDrawCall& call)
@@ -595,7 +593,8 @@ void OnPreviewPaintBegin(int32_t windowId)
         canvasFailure = false;
         missingCount = 0;
     }
-    GetBusyState().ForgetThumbnailWindow(windowId);
+    if (installed.forgetUnavailableWindow)
+        installed.forgetUnavailableWindow(windowId);
 }
 
 void OnPreviewPaintEnd(int32_t windowId)
@@ -615,6 +614,11 @@ void InstallPagePreviews(PagePreviewServices services)
     hooks.end = &OnPreviewPaintEnd;
     SetThumbnailPaintHooks(hooks);
     SetPagePreviewDrawer(&DrawCanvasPagePreview);
+}
+
+const PagePreviewServices& GetPagePreviewServices()
+{
+    return installed;
 }
 
 void UninstallPagePreviews()

@@ -128,12 +128,18 @@ struct PagePreviewServices
     // A canvas preview was unavailable in the last paint: the sheet
     // navigator refreshes its link-status icon.
     std::function<void()> refreshLinkStatus;
+    // A window other than the canvas drew a page whose preview was
+    // unavailable: the window is listed (once) to be drawn again when the
+    // engine can render; its next paint takes it off the list.
+    std::function<void(int32_t windowId)> listUnavailableWindow;
+    std::function<void(int32_t windowId)> forgetUnavailableWindow;
 };
 
 // Fills the paint bracket's hooks and the canvas's drawer; Uninstall
 // removes them again.
 void InstallPagePreviews(PagePreviewServices services);
 void UninstallPagePreviews();
+const PagePreviewServices& GetPagePreviewServices();
 
 // The paint bracket's two hooks (public for the windows' tests).
 void OnPreviewPaintBegin(int32_t windowId);

@@ -1,4 +1,3 @@
-#include "BusyState.h"
 #include "EngineReply.h"
 #include "LengthUnit.h"
 #include "Nahledy.h"
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -161,9 +161,20 @@ protected:
         GetThumbnailCache().RemoveFile(File("corner.pdf"));
         GetThumbnailCache().RemoveFile(File("damaged.pdf"));
         UninstallPagePreviews();
-        GetBusyState().ForgetThumbnailWindow(Strip);
-        GetBusyState().ForgetThumbnailWindow(Canvas);
     }
+
+    // Services that record which windows the previews ask to list and to
+    // take off the list of windows to draw again.
+    PagePreviewServices Recording(std::function<void()> refreshLinkStatus = {})
+    {
+        PagePreviewServices services;
+        services.refreshLinkStatus = std::move(refreshLinkStatus);
+        services.listUnavailableWindow = [this](int32_t id) { listed.push_back(id); };
+        services.forgetUnavailableWindow = [this](int32_t id) { forgotten.push_back(id); };
+        return services;
+    }
+    std::vector<int32_t> listed;
+    std::vector<int32_t> forgotten;
 
     static wxString File(const char* name) { return wxString::FromUTF8((folder / name).string()); }
 
@@ -636,15 +647,15 @@ TEST_F(PagePreview, CanvasDrawsTheVisiblePartOfTurnedPages)
     }
 }
 
-// An unavailable preview shows a hatched grey field and puts the window on
-// the busy state's list of windows to redraw later; its next paint takes
+// An unavailable preview shows a hatched grey field and asks for the window
+// to be listed among the windows to redraw later; its next paint takes
 // it off. On the canvas it sets the failure mark instead, which makes the
 // end of the paint refresh the navigator's link icon and the next canvas
 // paint clears.
 TEST_F(PagePreview, UnavailablePreviewOnTheCanvasAndElsewhere)
 {
     int linkRefreshes = 0;
-    InstallPagePreviews(PagePreviewServices{[&linkRefreshes] { ++linkRefreshes; }});
+    InstallPagePreviews(Recording([&linkRefreshes] { ++linkRefreshes; }));
     PreviewDrawCall call = WholePage("damaged.pdf");
     {
         Surface surface(220, 120);
@@ -668,14 +679,11 @@ TEST_F(PagePreview, UnavailablePreviewOnTheCanvasAndElsewhere)
     EXPECT_GT(grey, 40);
     EXPECT_GT(black, 20);
     EXPECT_EQ(ShadeAt(image, 5, 5), Shade::Blue);
-    EXPECT_GE(GetBusyState().FindThumbnailWindow(Strip), 0);
+    EXPECT_EQ(listed, std::vector<int32_t>{Strip});
     EXPECT_FALSE(HasCanvasPreviewFailure());
-    DrawPdfPagePreview(surface.dc, call);
-    GetBusyState().ForgetThumbnailWindow(Strip);
-    EXPECT_LT(GetBusyState().FindThumbnailWindow(Strip), 0) << "listed once";
-    DrawPdfPagePreview(surface.dc, call);
+    EXPECT_TRUE(forgotten.empty());
     BeginThumbnailPaint(Strip);
-    EXPECT_LT(GetBusyState().FindThumbnailWindow(Strip), 0);
+    EXPECT_EQ(forgotten, std::vector<int32_t>{Strip});
     EndThumbnailPaint(Strip);
     EXPECT_EQ(linkRefreshes, 0);
 
@@ -683,7 +691,7 @@ TEST_F(PagePreview, UnavailablePreviewOnTheCanvasAndElsewhere)
     call.windowId = Canvas;
     BeginThumbnailPaint(Canvas);
     EXPECT_FALSE(DrawPdfPagePreview(surface.dc, call));
-    EXPECT_LT(GetBusyState().FindThumbnailWindow(Canvas), 0);
+    EXPECT_EQ(listed, std::vector<int32_t>{Strip}) << "the canvas is not listed";
     EXPECT_TRUE(HasCanvasPreviewFailure());
     EndThumbnailPaint(Canvas);
     EXPECT_EQ(linkRefreshes, 1);
@@ -790,17 +798,15 @@ TEST_F(PagePreview, PlaceholderTextShrinksIntoNarrowFields)
 TEST_F(PagePreview, InstallFillsTheHooksAndTheDrawer)
 {
     EXPECT_EQ(GetPagePreviewDrawer(), nullptr);
-    InstallPagePreviews(PagePreviewServices{});
+    InstallPagePreviews(Recording());
     EXPECT_EQ(GetPagePreviewDrawer(), &DrawCanvasPagePreview);
-    GetBusyState().AddThumbnailWindow(Strip);
     BeginThumbnailPaint(Strip);
-    EXPECT_LT(GetBusyState().FindThumbnailWindow(Strip), 0);
+    EXPECT_EQ(forgotten, std::vector<int32_t>{Strip});
     EndThumbnailPaint(Strip);
     EXPECT_TRUE(IsPaintedPreviewWindow(Strip));
     UninstallPagePreviews();
     EXPECT_EQ(GetPagePreviewDrawer(), nullptr);
-    GetBusyState().AddThumbnailWindow(Strip);
     BeginThumbnailPaint(Strip);
-    EXPECT_GE(GetBusyState().FindThumbnailWindow(Strip), 0) << "no hook once removed";
+    EXPECT_EQ(forgotten, std::vector<int32_t>{Strip}) << "no hook once removed";
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "HotFolderSettingsMutex.h"
 #include "HotFolderSettingsSeam.h"
 #include "KitHost.h"
+#include "KitJob.h"
 #include "CommandData.h"
 #include "CProstredi.h"
 #include "CommandDispatch.h"
@@ -31,6 +32,7 @@
 #include "ModalRunner.h"
 #include "MontazEditServices.h"
 #include "PagePlacement.h"
+#include "PagePreview.h"
 #include "PaletteServices.h"
 #include "PluginApp.h"
 #include "PluginAssembly.h"
@@ -106,6 +108,9 @@ std::vector<Seam> WindowSeams()
         {"thumbnails: paint begin", [] { return GetThumbnailPaintHooks().begin != nullptr; }},
         {"thumbnails: paint end", [] { return GetThumbnailPaintHooks().end != nullptr; }},
         {"canvas: preview drawer", [] { return GetPagePreviewDrawer() != nullptr; }},
+        {"kit: the job's controller", [] { return GetKitJobCalls().decidePanelItem != nullptr; }},
+        {"previews: unavailable windows", [] { return bool(GetPagePreviewServices().listUnavailableWindow); }},
+        {"previews: repainted windows", [] { return bool(GetPagePreviewServices().forgetUnavailableWindow); }},
         {"recompute: canvas tool", [] { return GetRecomputeServices().canvasToolCode != nullptr; }},
         {"engine: controller", [] { return bool(host::GetEngineEventServices().interactiveController); }},
         {"engine: preview error flag", [] { return bool(host::GetEngineEventServices().takePreviewErrorFlag); }},
@@ -136,8 +141,8 @@ std::vector<Seam> WindowSeams()
 
 // The entries the window itself fills (the canvas's stay with the canvas
 // library once it is installed; the linked-move dialog finds its window
-// through the document, and the layout library's dialogs are handed over
-// at start).
+// through the document, the layout library's dialogs are handed over at
+// start, and the kit asks whichever controller it is given).
 bool FilledByTheWindow(const std::string& name)
 {
     for (const char* canvasOwn : {"editing: canvas state", "editing: paint area", "editing: edit mode",
@@ -152,7 +157,7 @@ bool FilledByTheWindow(const std::string& name)
                                   "editing: linked-move dialog", "layout: bleed limit dialog",
                                   "layout: show-on dialog", "hot folders: settings palette",
                                   "templates palette: build", "templates palette: shortcut",
-                                  "templates palette: backup save"})
+                                  "templates palette: backup save", "kit: the job's controller"})
         if (name == canvasOwn)
             return false;
     return true;

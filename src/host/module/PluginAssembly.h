@@ -4,6 +4,7 @@
 // the rulers, the page strips with their page lists and the strips' notices.
 // The assembled plug-in's test runs the same steps.
 
+#include "EngineEvents.h"
 #include "ExportOptionsRun.h"
 #include "HotFolderService.h"
 #include "HotPaletteOpener.h"
@@ -22,6 +23,7 @@
 #include "Pravitko.h"
 #include "wxMainFrm.h"
 #include "wxExpOptionsDial.h"
+#include "wxMeasure.h"
 #include "wxPlocha.h"
 #include "wxSelectColors.h"
 #include "wxStrPanel.h"
@@ -60,6 +62,12 @@ inline void AssemblePluginWindows()
     SetRulerFactory(&CreateRulerWindow);
     InstallExportOptionsDialog();
     InstallToolDialogs();
+    // The engine's completion message names the measuring tool's sheet and
+    // offers to show it.
+    wxMeasure::SetOfferResultHook([](const wxString& path) {
+        host::ToolExportFlag().store(true);
+        host::ToolExportPath() = path;
+    });
     ImportPaletteCalls importPalette;
     importPalette.build = [](wxWindow* parent, CProstredi& controller, int dock) {
         BuildImportPalette(parent, &controller, dock);

@@ -2,7 +2,6 @@
 
 #include "BusyState.h"
 #include "CProstredi.h"
-#include "EngineEvents.h"
 #include "wxExpOptionsDial.h"
 #include "ModalRunner.h"
 #include "PosPreset.h"
@@ -18,17 +17,12 @@ void InstallToolDialogs()
 {
     // Command 3782: the variable-data search palette.
     InstallSearchPalette();
-    // The export options' Measure button opens the measuring tool; the
-    // sheet it writes is offered to be shown once its export has ended.
+    // The export options' Measure button opens the measuring tool.
     SetMeasureToolRunner([](wxWindow* parent, const wxString& title, CProstredi* controller, ExportSetting& setting,
                             int unit, int widthUnit, const double sheetSize[2]) {
         wxMeasure tool(parent, title, controller, &setting, unit, widthUnit, sheetSize);
         tool.SetIcons(MakeApplicationIcons());
         RunModalDialog(tool);
-    });
-    wxMeasure::SetOfferResultHook([](const wxString& path) {
-        host::ToolExportFlag().store(true);
-        host::ToolExportPath() = path;
     });
     // The presets editor: the sheet and plate panels' edit buttons, and the
     // main window's position sizes (mode 2, whose Add takes the size of the

@@ -7,7 +7,6 @@
 #include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "FindThr.h"
-#include "GuiThread.h"
 #include "Krizky.h"
 #include "MenuPopup.h"
 #include "Montaz.h"
@@ -192,7 +191,8 @@ wxMainFrm* wxFindLong::MainFrame() const
 
 bool wxFindLong::IsMainWindowClosing() const
 {
-    return Palettes.closing || host::MainWindowClosing.load();
+    const wxMainFrm* frame = MainFrame();
+    return Palettes.closing || (frame && frame->IsClosing());
 }
 
 void wxFindLong::Build()

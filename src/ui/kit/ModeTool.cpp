@@ -8,7 +8,7 @@
 #include "wxRBitmap.h"
 #include "wxVAuiToolBar.h"
 
-#include "CProstredi.h"
+#include "KitJob.h"
 
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
@@ -487,5 +487,6 @@ void wxVAuiToolBar::UpdateModeTool(wxAuiToolBarItem* tool, int displayMode, bool
 
 int wxVAuiToolBar::DocumentDisplayMode() const
 {
-    return controller ? controller->GetMode() : mode;
+    const KitJobCalls* job = JobCallsFor(controller);
+    return job ? job->displayMode(*controller) : mode;
 }

@@ -1,6 +1,5 @@
 #include "PaletteFramework.h"
 
-#include "ControllerQuestions.h"
 #include "PaletteOwner.h"
 
 namespace
@@ -31,10 +30,5 @@ int AskPaletteQuestion(wxWindow* parent, const wxString& message, const wxString
 {
     if (g_calls.askQuestion)
         return g_calls.askQuestion(parent, message, title, buttons, position);
-    ControllerQuestion question;
-    question.parent = parent;
-    question.message = message;
-    question.title = title;
-    question.standardButtons = buttons;
-    return AskControllerQuestion(question, QuestionCancel);
+    return 2;  // Cancel: nobody can be asked
 }

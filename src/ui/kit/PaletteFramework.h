@@ -29,8 +29,7 @@ struct PaletteFrameworkCalls
                          int* previewState, int* index) = nullptr;
     // Puts a question to the user with the program's message box (buttons
     // and answers: 1 OK, 2 Cancel); position, when given, is the screen
-    // point the box is placed at. Without it the controller's question
-    // handler asks, without the position.
+    // point the box is placed at.
     int (*askQuestion)(wxWindow* parent, const wxString& message, const wxString& title, int buttons,
                        const wxPoint* position) = nullptr;
     // The floating palettes, bottom to top. Without it a title drag's
@@ -41,8 +40,7 @@ struct PaletteFrameworkCalls
     void (*releaseFromToolbarDock)(PaletteOwner* palette) = nullptr;
 };
 
-// Asks through askQuestion, or the controller's handler; Cancel (2) when
-// nobody can be asked.
+// Asks through askQuestion; Cancel (2) when nobody can be asked.
 int AskPaletteQuestion(wxWindow* parent, const wxString& message, const wxString& title, int buttons,
                        const wxPoint* position);
 

@@ -1,6 +1,6 @@
 #include "wxTPanel.h"
 
-#include "CProstredi.h"
+#include "KitJob.h"
 #include "Casovac.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
@@ -491,10 +491,11 @@ void wxTPanel::DecideItemVisibility(const PrvekPanelu& item, wxSizer* pageSizer,
     default:
     {
         auto* window = static_cast<wxWindow*>(item.object);
-        if (visible && (item.subModeMask & SubModeRule::AskController) != 0 && Palettes.controller)
+        const KitJobCalls* job = JobCallsFor(Palettes.controller);
+        if (visible && (item.subModeMask & SubModeRule::AskController) != 0 && job)
         {
             bool answer = visible;
-            if (Palettes.controller->DecidePanelItem(window, sizeState, &answer))
+            if (job->decidePanelItem(*Palettes.controller, window, sizeState, &answer))
                 visible = answer;
         }
         if (item.direct)

@@ -1,6 +1,7 @@
 #include "wxTextPanel.h"
 
-#include "CProstredi.h"
+#include "DataProstredi.h"
+#include "KitJob.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
 #include "InkBounds.h"
@@ -40,8 +41,8 @@ const wxString PointUnitSuffix = " pt";
 wxString DigitSampleFor(wxWindow* panel)
 {
     const bool inPalette = dynamic_cast<PaletteOwner*>(wxGetTopLevelParent(panel)) != nullptr;
-    if (inPalette && Palettes.controller &&
-        Palettes.controller->GetDocument().GetLengthUnit() == UnitPoint)
+    const KitJobCalls* job = JobCallsFor(Palettes.controller);
+    if (inPalette && job && job->document(*Palettes.controller).GetLengthUnit() == UnitPoint)
         return DigitSample + PointUnitSuffix;
     return DigitSample;
 }

@@ -1,6 +1,7 @@
 #include "wxTitlePanel.h"
 
-#include "CProstredi.h"
+#include "KitJob.h"
+#include "PredvolbyData.h"
 #include "Casovac.h"
 #include "ControlWrappers.h"
 #include "DisplayScale.h"
@@ -554,7 +555,10 @@ void wxTPanel::EndTitleDrag(const wxPoint& cursor)
             owner->SetDockedSize(content.x, content.y);
             Casovac* timer = GetAnimationTimer();
             if (timer && !timer->IsRunning())
-                timer->StartAnimation(!Palettes.controller || Palettes.controller->GetSettings()->Anim);
+            {
+                const KitJobCalls* job = JobCallsFor(Palettes.controller);
+                timer->StartAnimation(!job || job->settings(*Palettes.controller)->Anim);
+            }
         }
     }
     owner->dockFlag = false;

@@ -2,15 +2,17 @@
 
 #include "MenuPopup.h"
 
-#include "CProstredi.h"
 #include "Casovac.h"
+#include "DataProstredi.h"
 #include "DisplayScale.h"
+#include "KitJob.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "PaletteFontSize.h"
 #include "PaletteFramework.h"
 #include "PaletteGlobals.h"
 #include "PaletteOwner.h"
+#include "PredvolbyData.h"
 #include "PointerSource.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -89,9 +91,10 @@ long TextVariant(bool selected, bool free)
     return (free ? 1 : 0) | (selected ? 2 : 0);
 }
 
-const PageGroups* JobPageGroups(const CProstredi* controller)
+const PageGroups* JobPageGroups(CProstredi* controller)
 {
-    return controller ? controller->GetDocument().GetPageGroups() : nullptr;
+    const KitJobCalls* job = JobCallsFor(controller);
+    return job ? job->document(*controller).GetPageGroups() : nullptr;
 }
 
 // The page tool shows the page strips open: with one group (or none) its
@@ -328,8 +331,8 @@ wxVAuiToolBar::wxVAuiToolBar(wxWindow* parent, int id, CProstredi* controller, P
     RegisterWindow(this);
     // The layout is read for the mode the job is in when the toolbar is
     // built, before anything sets a mode on it.
-    if (controller)
-        mode = controller->GetMode();
+    if (const KitJobCalls* job = JobCallsFor(controller))
+        mode = job->displayMode(*controller);
     auto* art = new wxVAuiToolBarArt;
     SetArtProvider(art);
     SetToolBorderPadding(ScaleForFont(3, 0.7f));
@@ -346,7 +349,11 @@ wxVAuiToolBar::wxVAuiToolBar(wxWindow* parent, int id, CProstredi* controller, P
     font.SetPointSize(GetPaletteFontSize());
     SetFont(font);
     art->SetFont(font);
-    variableMarksSource = [this]() { return this->controller && this->controller->HasVariableMarks(); };
+    variableMarksSource = [this]()
+    {
+        const KitJobCalls* job = JobCallsFor(this->controller);
+        return job && job->hasVariableMarks(*this->controller);
+    };
     if (id == MainToolbar)
         BuildModeBitmaps();
     Bind(wxEVT_UPDATE_UI, &wxVAuiToolBar::OnUpdateUI, this);
@@ -419,7 +426,8 @@ int wxVAuiToolBar::JobPageGroupCount() const
 
 Montaz* wxVAuiToolBar::CurrentImposition() const
 {
-    return controller ? controller->GetCurrentMontaz() : nullptr;
+    const KitJobCalls* job = JobCallsFor(controller);
+    return job ? job->currentImposition(*controller) : nullptr;
 }
 
 bool wxVAuiToolBar::SetToolMode(int newMode, int override)
@@ -488,7 +496,8 @@ void wxVAuiToolBar::RebuildTools(Montaz* imposition, int override)
     SetArtOrientation(vertical ? wxVERTICAL : wxHORIZONTAL);
     long style = GetWindowStyleFlag();
     style = showText ? (style | wxAUI_TB_TEXT) : (style & ~wxAUI_TB_TEXT);
-    const bool tips = !controller || controller->GetToolTips();
+    const KitJobCalls* job = JobCallsFor(controller);
+    const bool tips = !job || job->settings(*controller)->ToolTip;
     style = tips ? (style & ~wxAUI_TB_NO_TOOLTIPS) : (style | wxAUI_TB_NO_TOOLTIPS);
     SetWindowStyleFlag(style);
     SetArtOrientation(vertical ? wxVERTICAL : wxHORIZONTAL);
@@ -954,6 +963,7 @@ void wxVAuiToolBar::OnUpdateUI(wxUpdateUIEvent& event)
 void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
 {
     const int id = event.GetId();
+    const KitJobCalls* job = JobCallsFor(controller);
     Montaz* imposition = CurrentImposition();
     const bool free = imposition && imposition->IsFreeLayout();
     const bool selected = imposition && imposition->HasSelectedPositions();
@@ -998,8 +1008,8 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
         break;
     }
     case 3703:
-        if (controller)
-            event.Enable(!controller->saved);
+        if (job)
+            event.Enable(!job->saved(*controller));
         break;
     case 3754:
         if (editMode)
@@ -1022,8 +1032,8 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
         event.Check(current == 2);
         break;
     case 4005:
-        if (controller)
-            event.Check(controller->GetSettings()->Rulers);
+        if (job)
+            event.Check(job->settings(*controller)->Rulers);
         break;
     case ModeTool:
         UpdateModeTool(nullptr, DocumentDisplayMode(), free);
@@ -1041,15 +1051,15 @@ void wxVAuiToolBar::UpdateToolState(wxUpdateUIEvent& event)
         event.Enable(selected && imposition->GetPositionCount() > 1);
         break;
     case 4017:
-        if (controller)
-            event.Enable(!controller->templatehistory.IsEmpty());
+        if (job)
+            event.Enable(job->hasTemplateHistory(*controller));
         break;
     case 4018:
-        if (controller)
-            event.Enable(!controller->jobhistory.IsEmpty());
+        if (job)
+            event.Enable(job->hasJobHistory(*controller));
         break;
     case 4019:
-        if (controller)
+        if (job)
             event.Check(PageStripsOpen(JobPageGroups(controller)));
         break;
     case 4020:

@@ -1,7 +1,7 @@
 #include "wxWrapText.h"
 
 #include "Barva.h"
-#include "CProstredi.h"
+#include "KitJob.h"
 #include "DisplayScale.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
@@ -275,7 +275,8 @@ bool wxWrapText::SetColourName(CProstredi* controller, const wxString& name, boo
     lastWidth = maxWidth;
     lastPadded = padded;
     bool froze = false;
-    wxWindow* mainWindow = controller ? controller->GetMainWindow() : nullptr;
+    const KitJobCalls* job = JobCallsFor(controller);
+    wxWindow* mainWindow = job ? job->mainWindow(*controller) : nullptr;
     if (mainWindow && !mainWindow->IsFrozen())
     {
         mainWindow->Freeze();

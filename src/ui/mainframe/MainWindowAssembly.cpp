@@ -1,5 +1,6 @@
 #include "MainWindowAssembly.h"
 
+#include "BusyState.h"
 #include "CommandServices.h"
 #include "ControllerQuestions.h"
 #include "EditMode.h"
@@ -238,6 +239,13 @@ void InstallMainWindowSeams(wxMainFrm& frame)
         if (liveFrame)
             liveFrame->GetLinkChecks().RefreshLinkStatus();
     };
+    // The busy state keeps the windows to draw again once the engine renders.
+    previews.listUnavailableWindow = [](int32_t windowId) {
+        BusyState& busy = GetBusyState();
+        if (busy.FindThumbnailWindow(windowId) < 0)
+            busy.AddThumbnailWindow(windowId);
+    };
+    previews.forgetUnavailableWindow = [](int32_t windowId) { GetBusyState().ForgetThumbnailWindow(windowId); };
     InstallPagePreviews(previews);
 }
 

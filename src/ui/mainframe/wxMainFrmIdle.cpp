@@ -22,7 +22,6 @@
 #include "DisplayCache.h"
 #include "DockLists.h"
 #include "BusyLoop.h"
-#include "GuiThread.h"
 #include "MainTimers.h"
 #include "Montaz.h"
 #include "PaletteGlobals.h"
@@ -52,7 +51,7 @@ void wxMainFrm::OnIdleUpdate(wxUpdateUIEvent& event)
             window->SetFocus();
         pendingFocusId = 0;
     }
-    if (GetEngineQueue().IsShuttingDown() || host::MainWindowClosing.load() || !started)
+    if (GetEngineQueue().IsShuttingDown() || IsClosing() || !started)
         return;
     if (!bordersMeasured && IsShownOnScreen())
     {

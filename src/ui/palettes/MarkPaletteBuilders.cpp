@@ -26,7 +26,6 @@
 #include "Montaz.h"
 #include "OptionsMenu.h"
 #include "PaletteData.h"
-#include "PluginApp.h"
 #include "TextTable.h"
 #include "WindowRegistry.h"
 #include "wxWarnBitmap.h"

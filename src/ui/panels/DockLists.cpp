@@ -1,6 +1,7 @@
 #include "DockLists.h"
 
 #include "KitHost.h"
+#include "KitJobInstall.h"
 #include "KitState.h"
 #include "OptionsMenu.h"
 #include "PaletteFramework.h"
@@ -171,6 +172,7 @@ void InstallPaletteFramework()
         ReleaseFromToolbarDock(dynamic_cast<wxFrPanel*>(palette));
     };
     SetPaletteFrameworkCalls(calls);
+    InstallKitJobCalls();
     InstallOptionsMenuHooks();
     SetToolbarDocksRedrawer(&RedrawToolbarDocks);
     ToolbarHighlightCalls highlight;

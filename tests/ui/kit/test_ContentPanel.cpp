@@ -1,4 +1,5 @@
 #include "CProstredi.h"
+#include "KitJobInstall.h"
 #include "FakePalette.h"
 #include "KitTestApp.h"
 #include "LengthUnit.h"
@@ -30,6 +31,9 @@ class ContentPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The kit asks the controller through the calls the palette framework
+        // installs.
+        InstallKitJobCalls();
         ResetPaletteGlobals();
         log.Install();
     }

@@ -1,6 +1,7 @@
 #include "KitTestApp.h"
 
 #include "CProstredi.h"
+#include "KitJobInstall.h"
 #include "ControlWrappers.h"
 #include "FakePalette.h"
 #include "InkBounds.h"
@@ -54,6 +55,9 @@ class TextPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The kit asks the controller through the calls the palette framework
+        // installs.
+        InstallKitJobCalls();
         frame = new wxFrame(nullptr, wxID_ANY, "number rows");
         frame->Bind(wxEVT_SPINTEXT_CHANGED,
                     [this](wxCommandEvent& e)

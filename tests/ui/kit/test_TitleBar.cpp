@@ -1,5 +1,4 @@
 #include "ControlWrappers.h"
-#include "ControllerQuestions.h"
 #include "DisplayScale.h"
 #include "FakePalette.h"
 #include "KitTestApp.h"
@@ -439,22 +438,13 @@ TEST_F(TitleBarTest, ConfirmCloseWithoutCloseButtonAndAtAPosition)
     EXPECT_TRUE(log.questions[0].atPosition);
     EXPECT_EQ(log.questions[0].position, wxPoint(40, 50));
 
-    // Without the framework's message box the controller's handler asks.
+    // Without the framework's message box nobody is asked: the palette
+    // stays.
     PaletteFrameworkCalls calls = GetPaletteFrameworkCalls();
     calls.askQuestion = nullptr;
     SetPaletteFrameworkCalls(calls);
     EXPECT_FALSE(palette->Content()->ConfirmClose(wxPoint(-1, -1), false)) << "nobody to ask: it stays";
-    wxString asked;
-    SetControllerQuestionHandler(
-        [&asked](ControllerQuestion& question)
-        {
-            asked = question.message;
-            return question.standardButtons == 3 ? 1 : 2;
-        });
-    EXPECT_TRUE(palette->Content()->ConfirmClose(wxPoint(-1, -1), false));
-    EXPECT_EQ(asked, "Do you want to discard the changes?");
-    EXPECT_FALSE(palette->Content()->GetTitleCheckBox()->GetValue());
-    SetControllerQuestionHandler(nullptr);
+    EXPECT_TRUE(palette->Content()->GetTitleCheckBox()->GetValue());
 }
 
 TEST_F(TitleBarTest, OptionsMenuOpensAtTheButtonForAPageStripAndOthers)

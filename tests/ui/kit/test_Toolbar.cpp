@@ -1,4 +1,5 @@
 #include "CProstredi.h"
+#include "KitJobInstall.h"
 #include "FakePalette.h"
 #include "KitPictures.h"
 #include "ResourcePictures.h"
@@ -92,6 +93,9 @@ class ToolbarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The kit asks the controller through the calls the palette framework
+        // installs.
+        InstallKitJobCalls();
         static bool texts = false;
         if (!texts)
         {

@@ -4,6 +4,7 @@
 
 #include "BackupController.h"
 #include "CProstredi.h"
+#include "KitJobInstall.h"
 #include "ExportSetting.h"
 #include "FakePalette.h"
 #include "KitTestApp.h"
@@ -131,6 +132,9 @@ class ToolbarLayoutsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The kit asks the controller through the calls the palette framework
+        // installs.
+        InstallKitJobCalls();
         ResetPaletteGlobals();
         log.Install();
         WriteTools({});

@@ -1,5 +1,5 @@
 #pragma once
-// The kit's list of text variables as the controller fills it: the
+// The list of text variables as the controller fills it, in a kit control: the
 // insert-variable combo of a text-mark editor, which keeps the variant key
 // of its rows with the control.
 
