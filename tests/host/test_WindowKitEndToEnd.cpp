@@ -110,7 +110,7 @@ void SendMouse(wxWindow& canvas, wxEventType type, const wxPoint& at, bool leftD
 // in force, turned a quarter clockwise by its top-left rotation handle: the
 // handle stands beyond the corner's resize handle, the pivot is the opposite
 // corner. One undo step, which undo takes back.
-TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOneUndoStep)
+TEST_F(WindowKitEndToEnd, ARectangleTurnsByItsCornerRotationHandleInOneUndoStep)
 {
     Open();
     std::function<int()> addMark = []
@@ -141,7 +141,7 @@ TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOne
         return m ? m->GetKrizky().GetCustomMarks().FindById(markId) : nullptr;
     };
 
-    // Where the drawing placed it, in the canvas's window pixels.
+    // The mark drawn and in sight on the canvas.
     wxRect placed;
     ASSERT_TRUE(WaitOnGui(
         [&]
@@ -161,16 +161,26 @@ TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOne
         << Diagnostics();
 
     // The frame box stands t pixels off the mark; the rotation handle's
-    // centre the handles' distance beyond its corner, diagonally.
+    // centre the handles' distance beyond its corner, diagonally. The window
+    // around the canvas may still settle (its size, and so the centred
+    // view's scroll, can change as the press updates the tool palettes), so
+    // every point is worked out from the view as it stands just before its
+    // event, in the canvas's virtual pixels, where a scroll moves nothing.
     const double t = ScaleForFont(4, 0.8f) / 2 + ScaleForFont(2, 0.8f);
     const double beyond = t + RotationHandleDistance();
-    const wxPoint handle(static_cast<int>(std::lround(placed.x - beyond)),
-                         static_cast<int>(std::lround(placed.y - beyond)));
-    const wxPoint pivot(placed.x + placed.width, placed.y + placed.height);
-    // A quarter turn clockwise on the screen about the pivot.
-    const wxPoint arm = handle - pivot;
-    const wxPoint turned = pivot + wxPoint(-arm.y, arm.x);
-    const wxPoint halfway = pivot + wxPoint((arm.x - arm.y) / 2, (arm.y + arm.x) / 2);
+    const auto virtualOf = [](const wxPlocha& canvas, const FPoint& sheetPoint)
+    {
+        const Montaz& m = *canvas.GetShownImposition();
+        FPoint out;
+        m.GetView().ToScreenPointExact(out, sheetPoint, false, m.GetExtentRight());
+        return out;
+    };
+    const auto windowOf = [](const wxPlocha& canvas, const FPoint& virtualPoint)
+    {
+        const wxPoint start = canvas.GetViewStartPixels();
+        return wxPoint(static_cast<int>(std::lround(virtualPoint.x)) - start.x,
+                       static_cast<int>(std::lround(virtualPoint.y)) - start.y);
+    };
 
     struct Drag
     {
@@ -185,11 +195,30 @@ TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOne
         Drag out;
         CProstredi& controller = *MainFrame()->GetController();
         auto* canvas = dynamic_cast<wxPlocha*>(MainFrame()->GetCanvas());
+        const Montaz& m = *canvas->GetShownImposition();
+        const FRect start = findMark()->GetPlacedRect(m.GetKrizky().GetEditSheet(), false);
+        const FPoint corner = virtualOf(*canvas, FPoint(start.x, start.y));
+        const wxPoint handle = windowOf(*canvas, FPoint(corner.x - beyond, corner.y - beyond));
         out.stepsBefore = controller.GetUndoCount();
         SendMouse(*canvas, wxEVT_MOTION, handle, false);
+        const wxPoint startAtPress = canvas->GetViewStartPixels();
         SendMouse(*canvas, wxEVT_LEFT_DOWN, handle, true);
         out.stateAtPress = canvas->GetDragState();
-        SendMouse(*canvas, wxEVT_MOTION, halfway, true);
+        // The pivot is the corner opposite the handle; the pointer goes a
+        // quarter turn clockwise on the screen about it, from where it was
+        // pressed.
+        const wxPoint pressed = handle + startAtPress;
+        const auto turnedBy = [&](double quarter)
+        {
+            const FPoint pivot = virtualOf(*canvas, FPoint(start.x + start.width, start.y + start.height));
+            const double ax = pressed.x - pivot.x;
+            const double ay = pressed.y - pivot.y;
+            const double a = quarter * 3.14159265358979 / 2;
+            return windowOf(*canvas, FPoint(pivot.x + ax * std::cos(a) - ay * std::sin(a),
+                                            pivot.y + ax * std::sin(a) + ay * std::cos(a)));
+        };
+        SendMouse(*canvas, wxEVT_MOTION, turnedBy(0.5), true);
+        const wxPoint turned = turnedBy(1);
         SendMouse(*canvas, wxEVT_MOTION, turned, true);
         SendMouse(*canvas, wxEVT_LEFT_UP, turned, false);
         out.stepsAfter = controller.GetUndoCount();
