@@ -17,6 +17,8 @@
 #include "MenuPopup.h"
 #include "OptionsMenu.h"
 #include "PaletteGlobals.h"
+#include "PointerSource.h"
+#include "wxTitlePanel.h"
 #include "Predvolby.h"
 #include "wxFDialog.h"
 #include "wxVAuiToolBar.h"
@@ -464,6 +466,137 @@ TEST_F(WindowKitEndToEnd, TheAppearancePaletteGivesTheFocusToTheSelectedSidesBut
         const Focus focus = ReadOnGui(step);
         ASSERT_NE(focus.selected, 0) << "a side is selected";
         EXPECT_TRUE(focus.onSelected) << "the focus is on " << focus.where;
+    }
+    CloseAndEnd();
+}
+
+// A palette dragged by its title as the user drags it: pressed in the
+// title, moved with the button held until the pointer stands at the screen
+// point, released there. Its dock state afterwards.
+int DragByTitleTo(wxFrPanel& palette, const wxPoint& screen)
+{
+    static wxPoint pointer;
+    static bool held = false;
+    SetPointerSource([] {
+        PointerState state;
+        state.position = pointer;
+        state.leftDown = held;
+        return state;
+    });
+    // The title bar gets the mouse as the toolkit gives it.
+    wxWindow* title = palette.GetTPanel()->GetTitlePanel();
+    if (!title)
+        return -1;
+    const wxPoint grab(title->GetSize().x / 2, title->GetSize().y / 2);
+    const auto send = [title](wxEventType type, const wxPoint& at, bool down) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetLeftDown(down);
+        event.SetEventObject(title);
+        title->GetEventHandler()->ProcessEvent(event);
+    };
+    pointer = title->ClientToScreen(grab);
+    held = true;
+    send(wxEVT_LEFT_DOWN, grab, true);
+    pointer = screen;
+    send(wxEVT_MOTION, title->ScreenToClient(screen), true);
+    held = false;
+    send(wxEVT_LEFT_UP, title->ScreenToClient(screen), false);
+    SetPointerSource(nullptr);
+    return palette.dockState;
+}
+
+// The hot-folder settings, the marks details and the text details always
+// float: the real palettes, opened from the window and renamed as a palette
+// that docks, dragged by their titles over the dock column the sheet palette
+// stands in, stay floating, where the sheet palette itself, floated and
+// dragged there the same way, docks.
+TEST_F(WindowKitEndToEnd, PalettesThatNeverDockStayFloatingWhenDraggedOverADockArea)
+{
+    Open();
+    constexpr int SheetCommand = 3101;
+    constexpr int SheetPaletteId = 3601;
+    ASSERT_TRUE(OpenFromWindowMenu(SheetCommand));
+    ASSERT_TRUE(WaitOnGui([] {
+        auto* sheet = dynamic_cast<wxFrPanel*>(LookupWindowOrSearch(SheetPaletteId));
+        return sheet && sheet->IsShown() && sheet->dockState != DockState::Floating;
+    }));
+    // Where the sheet palette stands docked: the drop point of every drag.
+    const wxPoint dropAt = ReadOnGui<wxPoint>([] {
+        return LookupWindowOrSearch(SheetPaletteId)->GetScreenRect().GetPosition() + wxPoint(20, 40);
+    });
+
+    // Floated by the options menu's switch, docking allowed again: the drag
+    // docks it.
+    std::function<int()> sheetDrag = [&] {
+        auto* sheet = dynamic_cast<wxFrPanel*>(LookupWindowOrSearch(SheetPaletteId));
+        wxCommandEvent event(wxEVT_MENU, PaletteCommand::DockingSwitch);
+        event.SetInt(0);
+        event.SetEventObject(sheet);
+        sheet->ProcessWindowEvent(event);
+        if (sheet->dockState != DockState::Floating)
+            return -1;
+        SetDockingAllowed(sheet, true);
+        return DragByTitleTo(*sheet, dropAt);
+    };
+    EXPECT_NE(ReadOnGui(sheetDrag), DockState::Floating) << "the drag docks a palette that may dock";
+
+    struct Case
+    {
+        const char* what;
+        int id;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"hot-folder settings", 7515, [] { ASSERT_TRUE(SendCommand(HotFolderSettingsCommand)); }},
+        {"marks details", 3619, [] { ASSERT_TRUE(OpenFromWindowMenu(3119)); }},
+        // The text details edit custom marks: they stay open under the mark
+        // tool only.
+        {"text details", 3620,
+         [] {
+             ASSERT_TRUE(SendCommand(MarkToolCommand, 1));
+             std::function<bool()> show = [] {
+                 MainFrame()->ShowTextDetails(false);
+                 return true;
+             };
+             bool shown = false;
+             ASSERT_TRUE(OnGui(show, shown));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.open();
+        const int id = c.id;
+        ASSERT_TRUE(WaitOnGui([id] { return ShownNow(id); })) << Diagnostics();
+        struct Outcome
+        {
+            bool overDockArea = false;
+            bool dockingAllowed = true;
+            int dockState = -1;
+            bool floatingListed = false;
+        };
+        std::function<Outcome()> drag = [&] {
+            Outcome out;
+            auto* palette = dynamic_cast<wxFrPanel*>(LookupWindowOrSearch(id));
+            palette->name = wxS("marks");
+            // As a restore with docking on asks for it.
+            SetDockingAllowed(palette, true);
+            out.dockingAllowed = palette->dockingAllowed;
+            int state = -1;
+            int preview = -1;
+            int index = -1;
+            out.overDockArea = DockAtCursor(palette, dropAt, true, &state, &preview, &index);
+            out.dockState = DragByTitleTo(*palette, dropAt);
+            const DockList& floating = GetDockList(DockState::Floating);
+            out.floatingListed = std::find(floating.begin(), floating.end(), palette) != floating.end();
+            return out;
+        };
+        const Outcome out = ReadOnGui(drag);
+        EXPECT_TRUE(out.overDockArea) << "the drop point lies over a dock area";
+        EXPECT_FALSE(out.dockingAllowed);
+        EXPECT_EQ(out.dockState, DockState::Floating);
+        EXPECT_TRUE(out.floatingListed);
     }
     CloseAndEnd();
 }
