@@ -738,6 +738,7 @@ TEST_F(PaletteWindowTest, ClosingAsksTheContentAndMayBeRefused)
 
     static int answer = 2;
     static int asked = 0;
+    asked = 0;
     const PaletteFrameworkCalls saved = GetPaletteFrameworkCalls();
     PaletteFrameworkCalls calls = saved;
     calls.askQuestion = [](wxWindow*, const wxString&, const wxString&, int, const wxPoint*) {
