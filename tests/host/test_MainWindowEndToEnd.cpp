@@ -9,6 +9,8 @@
 
 #include "MainWindowEndToEnd.h"
 
+#include "GtkCriticals.h"
+
 #include <iterator>
 
 #include <wx/filename.h>
@@ -1821,6 +1823,9 @@ TEST_F(MainWindowEndToEnd, TheWindowMenuOpensTheTemplatesPaletteWithItsTiles)
         },
         Bound))
         << Diagnostics();
+    // GTK is given room enough for every part of the palette as it shows:
+    // it logs no critical.
+    const GtkCriticals criticals;
     ASSERT_TRUE(OpenFromWindowMenu(TemplatesPalette::Command));
     std::function<int()> tiles = [] {
         auto* palette = dynamic_cast<wxTemplates*>(LookupWindow(TemplatesPalette::WindowId));
@@ -1832,6 +1837,7 @@ TEST_F(MainWindowEndToEnd, TheWindowMenuOpensTheTemplatesPaletteWithItsTiles)
     ASSERT_TRUE(Viewer().RunIdleUntil(
         [&] { return OnGui(tiles, count) && count >= 1; }, Bound))
         << Diagnostics();
+    EXPECT_EQ(GtkCriticals::Seen(), std::vector<std::string>());
     // Without stored templates the list holds the not-assigned tile.
     std::function<bool()> notAssigned = [] {
         auto* palette = dynamic_cast<wxTemplates*>(LookupWindow(TemplatesPalette::WindowId));

@@ -323,8 +323,9 @@ TEST_F(PagesEndToEnd, OpeningAPdfPageHandsItsFileToTheDesktopsProgram)
 }
 
 // Where the page list covers the strip palette's edge, a press and drag
-// there resizes the palette.
-TEST_F(PagesEndToEnd, DISABLED_ThePageListsEdgeResizesTheStripPalette)
+// there resizes the palette. The list reaches into the palette's side
+// bands (the bottom one holds the palette's own bar).
+TEST_F(PagesEndToEnd, ThePageListsEdgeResizesTheStripPalette)
 {
     ASSERT_NO_FATAL_FAILURE(OpenExample());
     static wxPoint pointer;
@@ -351,17 +352,18 @@ TEST_F(PagesEndToEnd, DISABLED_ThePageListsEdgeResizesTheStripPalette)
         auto* palette = list ? dynamic_cast<wxStrPanel*>(list->GetGrandParent()) : nullptr;
         if (!palette)
             return result;
-        // The lowest row of the list that lies in the palette's bottom band.
+        // The rightmost column of the list, halfway down, that lies in the
+        // palette's right band only.
         const wxSize client = list->GetClientSize();
-        wxPoint at(client.x / 2, -1);
-        for (int y = client.y - 1; y >= 0 && at.y < 0; --y)
+        wxPoint at(-1, client.y / 2);
+        for (int x = client.x - 1; x >= 0 && at.x < 0; --x)
         {
-            const wxPoint frame = palette->ScreenToClient(list->ClientToScreen(wxPoint(at.x, y))) +
+            const wxPoint frame = palette->ScreenToClient(list->ClientToScreen(wxPoint(x, at.y))) +
                                   palette->GetClientAreaOrigin();
-            if (palette->HitTestEdge(frame) & ResizeZone::Bottom)
-                at.y = y;
+            if (palette->HitTestEdge(frame) == ResizeZone::Right)
+                at.x = x;
         }
-        if (at.y < 0)
+        if (at.x < 0)
             return result;
         result.found = true;
         result.before = palette->GetSize();
@@ -375,17 +377,17 @@ TEST_F(PagesEndToEnd, DISABLED_ThePageListsEdgeResizesTheStripPalette)
         pointer = list->ClientToScreen(at);
         send(wxEVT_MOTION, at, false);
         send(wxEVT_LEFT_DOWN, at, true);
-        pointer.y += 40;
-        send(wxEVT_MOTION, at + wxPoint(0, 40), true);
-        send(wxEVT_LEFT_UP, at + wxPoint(0, 40), false);
+        pointer.x += 40;
+        send(wxEVT_MOTION, at + wxPoint(40, 0), true);
+        send(wxEVT_LEFT_UP, at + wxPoint(40, 0), false);
         result.after = palette->GetSize();
         return result;
     };
     Result result;
     ASSERT_TRUE(OnGui(drag, result));
     SetPointerSource(nullptr);
-    ASSERT_TRUE(result.found) << "the list reaches into the palette's bottom band";
-    EXPECT_EQ(result.after, wxSize(result.before.x, result.before.y + 40));
+    ASSERT_TRUE(result.found) << "the list reaches into the palette's right band";
+    EXPECT_EQ(result.after, wxSize(result.before.x + 40, result.before.y));
     ShowStrip(false);
     CloseAndEnd();
 }
@@ -423,7 +425,7 @@ void MixSpacing(Montaz& m)
 // (never to the third state) and records one step when that changed the
 // imposition; a click that changes nothing records nothing. Clicked twice,
 // it changes each time with one step each, and undo shows it as it was.
-TEST_F(PagesEndToEnd, DISABLED_TheSpacingBoxIsSwitchedOnAndOffByAClickAndUndoShowsItAgain)
+TEST_F(PagesEndToEnd, TheSpacingBoxIsSwitchedOnAndOffByAClickAndUndoShowsItAgain)
 {
     ASSERT_NO_FATAL_FAILURE(OpenExample());
     struct Case
@@ -450,6 +452,9 @@ TEST_F(PagesEndToEnd, DISABLED_TheSpacingBoxIsSwitchedOnAndOffByAClickAndUndoSho
         std::function<wxCheckBoxState()> set = [&c] {
             wxMainFrm* frame = MainFrame();
             c.set(*frame->GetCurrentMontaz());
+            // The state set stands for one the user reached: undo comes
+            // back to it.
+            frame->GetController()->RefreshUndoSnapshot();
             frame->GetController()->RefreshViews(true, false, false, true, false);
             if (c.staleBox >= 0)
                 dynamic_cast<wxCheckBox*>(LookupWindow(7416))->Set3StateValue(wxCheckBoxState(c.staleBox));
@@ -482,6 +487,7 @@ TEST_F(PagesEndToEnd, DISABLED_TheSpacingBoxIsSwitchedOnAndOffByAClickAndUndoSho
     // through both, the box following each time.
     std::function<int()> on = [] {
         MainFrame()->GetCurrentMontaz()->SetAutoSpacing(true);
+        MainFrame()->GetController()->RefreshUndoSnapshot();
         MainFrame()->GetController()->RefreshViews(true, false, false, true, false);
         return MainFrame()->GetController()->GetUndoIndex();
     };
@@ -512,7 +518,7 @@ TEST_F(PagesEndToEnd, DISABLED_TheSpacingBoxIsSwitchedOnAndOffByAClickAndUndoSho
 // selected positions' automatic bleed (7442) show the imposition in front
 // after a tab switch, an undo and a job opened, also when they showed the
 // third state before.
-TEST_F(PagesEndToEnd, DISABLED_TheThreeStateBoxesShowTheImpositionAfterATabSwitchAnUndoAndAJobOpened)
+TEST_F(PagesEndToEnd, TheThreeStateBoxesShowTheImpositionAfterATabSwitchAnUndoAndAJobOpened)
 {
     const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) + " across");
     ASSERT_EQ(made.status, 0) << made.output;
@@ -553,6 +559,8 @@ TEST_F(PagesEndToEnd, DISABLED_TheThreeStateBoxesShowTheImpositionAfterATabSwitc
         second->GetPosition(0).posautobleed = true;
         second->GetPosition(1).posautobleed = false;
         second->GetPosition(0).selectedfront = second->GetPosition(1).selectedfront = true;
+        // The job as prepared is the state an undo comes back to.
+        frame->GetController()->RefreshUndoSnapshot();
         frame->GetController()->RefreshViews(true, false, false, true, false);
         return second->GetAutoSpaceState() == 2;
     };
@@ -588,6 +596,7 @@ TEST_F(PagesEndToEnd, DISABLED_TheThreeStateBoxesShowTheImpositionAfterATabSwitc
         Montaz& m = *MainFrame()->GetCurrentMontaz();
         for (unsigned i = 0; i < m.GetPositionCount(); ++i)
             m.GetPosition(i).selectedfront = m.GetPosition(i).selectedback = false;
+        MainFrame()->GetController()->RefreshUndoSnapshot();
         MainFrame()->GetController()->RefreshViews(true, false, false, true, false);
         return m.GetAutoBleedState() == 2;
     };

@@ -17,6 +17,8 @@
 #include "MenuPopup.h"
 #include "OptionsMenu.h"
 #include "PaletteGlobals.h"
+#include "PointerSource.h"
+#include "wxTitlePanel.h"
 #include "Predvolby.h"
 #include "wxFDialog.h"
 #include "wxVAuiToolBar.h"
@@ -110,7 +112,7 @@ void SendMouse(wxWindow& canvas, wxEventType type, const wxPoint& at, bool leftD
 // in force, turned a quarter clockwise by its top-left rotation handle: the
 // handle stands beyond the corner's resize handle, the pivot is the opposite
 // corner. One undo step, which undo takes back.
-TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOneUndoStep)
+TEST_F(WindowKitEndToEnd, ARectangleTurnsByItsCornerRotationHandleInOneUndoStep)
 {
     Open();
     std::function<int()> addMark = []
@@ -141,7 +143,7 @@ TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOne
         return m ? m->GetKrizky().GetCustomMarks().FindById(markId) : nullptr;
     };
 
-    // Where the drawing placed it, in the canvas's window pixels.
+    // The mark drawn and in sight on the canvas.
     wxRect placed;
     ASSERT_TRUE(WaitOnGui(
         [&]
@@ -161,16 +163,26 @@ TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOne
         << Diagnostics();
 
     // The frame box stands t pixels off the mark; the rotation handle's
-    // centre the handles' distance beyond its corner, diagonally.
+    // centre the handles' distance beyond its corner, diagonally. The window
+    // around the canvas may still settle (its size, and so the centred
+    // view's scroll, can change as the press updates the tool palettes), so
+    // every point is worked out from the view as it stands just before its
+    // event, in the canvas's virtual pixels, where a scroll moves nothing.
     const double t = ScaleForFont(4, 0.8f) / 2 + ScaleForFont(2, 0.8f);
     const double beyond = t + RotationHandleDistance();
-    const wxPoint handle(static_cast<int>(std::lround(placed.x - beyond)),
-                         static_cast<int>(std::lround(placed.y - beyond)));
-    const wxPoint pivot(placed.x + placed.width, placed.y + placed.height);
-    // A quarter turn clockwise on the screen about the pivot.
-    const wxPoint arm = handle - pivot;
-    const wxPoint turned = pivot + wxPoint(-arm.y, arm.x);
-    const wxPoint halfway = pivot + wxPoint((arm.x - arm.y) / 2, (arm.y + arm.x) / 2);
+    const auto virtualOf = [](const wxPlocha& canvas, const FPoint& sheetPoint)
+    {
+        const Montaz& m = *canvas.GetShownImposition();
+        FPoint out;
+        m.GetView().ToScreenPointExact(out, sheetPoint, false, m.GetExtentRight());
+        return out;
+    };
+    const auto windowOf = [](const wxPlocha& canvas, const FPoint& virtualPoint)
+    {
+        const wxPoint start = canvas.GetViewStartPixels();
+        return wxPoint(static_cast<int>(std::lround(virtualPoint.x)) - start.x,
+                       static_cast<int>(std::lround(virtualPoint.y)) - start.y);
+    };
 
     struct Drag
     {
@@ -185,11 +197,30 @@ TEST_F(WindowKitEndToEnd, DISABLED_ARectangleTurnsByItsCornerRotationHandleInOne
         Drag out;
         CProstredi& controller = *MainFrame()->GetController();
         auto* canvas = dynamic_cast<wxPlocha*>(MainFrame()->GetCanvas());
+        const Montaz& m = *canvas->GetShownImposition();
+        const FRect start = findMark()->GetPlacedRect(m.GetKrizky().GetEditSheet(), false);
+        const FPoint corner = virtualOf(*canvas, FPoint(start.x, start.y));
+        const wxPoint handle = windowOf(*canvas, FPoint(corner.x - beyond, corner.y - beyond));
         out.stepsBefore = controller.GetUndoCount();
         SendMouse(*canvas, wxEVT_MOTION, handle, false);
+        const wxPoint startAtPress = canvas->GetViewStartPixels();
         SendMouse(*canvas, wxEVT_LEFT_DOWN, handle, true);
         out.stateAtPress = canvas->GetDragState();
-        SendMouse(*canvas, wxEVT_MOTION, halfway, true);
+        // The pivot is the corner opposite the handle; the pointer goes a
+        // quarter turn clockwise on the screen about it, from where it was
+        // pressed.
+        const wxPoint pressed = handle + startAtPress;
+        const auto turnedBy = [&](double quarter)
+        {
+            const FPoint pivot = virtualOf(*canvas, FPoint(start.x + start.width, start.y + start.height));
+            const double ax = pressed.x - pivot.x;
+            const double ay = pressed.y - pivot.y;
+            const double a = quarter * 3.14159265358979 / 2;
+            return windowOf(*canvas, FPoint(pivot.x + ax * std::cos(a) - ay * std::sin(a),
+                                            pivot.y + ax * std::sin(a) + ay * std::cos(a)));
+        };
+        SendMouse(*canvas, wxEVT_MOTION, turnedBy(0.5), true);
+        const wxPoint turned = turnedBy(1);
         SendMouse(*canvas, wxEVT_MOTION, turned, true);
         SendMouse(*canvas, wxEVT_LEFT_UP, turned, false);
         out.stepsAfter = controller.GetUndoCount();
@@ -435,6 +466,137 @@ TEST_F(WindowKitEndToEnd, TheAppearancePaletteGivesTheFocusToTheSelectedSidesBut
         const Focus focus = ReadOnGui(step);
         ASSERT_NE(focus.selected, 0) << "a side is selected";
         EXPECT_TRUE(focus.onSelected) << "the focus is on " << focus.where;
+    }
+    CloseAndEnd();
+}
+
+// A palette dragged by its title as the user drags it: pressed in the
+// title, moved with the button held until the pointer stands at the screen
+// point, released there. Its dock state afterwards.
+int DragByTitleTo(wxFrPanel& palette, const wxPoint& screen)
+{
+    static wxPoint pointer;
+    static bool held = false;
+    SetPointerSource([] {
+        PointerState state;
+        state.position = pointer;
+        state.leftDown = held;
+        return state;
+    });
+    // The title bar gets the mouse as the toolkit gives it.
+    wxWindow* title = palette.GetTPanel()->GetTitlePanel();
+    if (!title)
+        return -1;
+    const wxPoint grab(title->GetSize().x / 2, title->GetSize().y / 2);
+    const auto send = [title](wxEventType type, const wxPoint& at, bool down) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetLeftDown(down);
+        event.SetEventObject(title);
+        title->GetEventHandler()->ProcessEvent(event);
+    };
+    pointer = title->ClientToScreen(grab);
+    held = true;
+    send(wxEVT_LEFT_DOWN, grab, true);
+    pointer = screen;
+    send(wxEVT_MOTION, title->ScreenToClient(screen), true);
+    held = false;
+    send(wxEVT_LEFT_UP, title->ScreenToClient(screen), false);
+    SetPointerSource(nullptr);
+    return palette.dockState;
+}
+
+// The hot-folder settings, the marks details and the text details always
+// float: the real palettes, opened from the window and renamed as a palette
+// that docks, dragged by their titles over the dock column the sheet palette
+// stands in, stay floating, where the sheet palette itself, floated and
+// dragged there the same way, docks.
+TEST_F(WindowKitEndToEnd, PalettesThatNeverDockStayFloatingWhenDraggedOverADockArea)
+{
+    Open();
+    constexpr int SheetCommand = 3101;
+    constexpr int SheetPaletteId = 3601;
+    ASSERT_TRUE(OpenFromWindowMenu(SheetCommand));
+    ASSERT_TRUE(WaitOnGui([] {
+        auto* sheet = dynamic_cast<wxFrPanel*>(LookupWindowOrSearch(SheetPaletteId));
+        return sheet && sheet->IsShown() && sheet->dockState != DockState::Floating;
+    }));
+    // Where the sheet palette stands docked: the drop point of every drag.
+    const wxPoint dropAt = ReadOnGui<wxPoint>([] {
+        return LookupWindowOrSearch(SheetPaletteId)->GetScreenRect().GetPosition() + wxPoint(20, 40);
+    });
+
+    // Floated by the options menu's switch, docking allowed again: the drag
+    // docks it.
+    std::function<int()> sheetDrag = [&] {
+        auto* sheet = dynamic_cast<wxFrPanel*>(LookupWindowOrSearch(SheetPaletteId));
+        wxCommandEvent event(wxEVT_MENU, PaletteCommand::DockingSwitch);
+        event.SetInt(0);
+        event.SetEventObject(sheet);
+        sheet->ProcessWindowEvent(event);
+        if (sheet->dockState != DockState::Floating)
+            return -1;
+        SetDockingAllowed(sheet, true);
+        return DragByTitleTo(*sheet, dropAt);
+    };
+    EXPECT_NE(ReadOnGui(sheetDrag), DockState::Floating) << "the drag docks a palette that may dock";
+
+    struct Case
+    {
+        const char* what;
+        int id;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"hot-folder settings", 7515, [] { ASSERT_TRUE(SendCommand(HotFolderSettingsCommand)); }},
+        {"marks details", 3619, [] { ASSERT_TRUE(OpenFromWindowMenu(3119)); }},
+        // The text details edit custom marks: they stay open under the mark
+        // tool only.
+        {"text details", 3620,
+         [] {
+             ASSERT_TRUE(SendCommand(MarkToolCommand, 1));
+             std::function<bool()> show = [] {
+                 MainFrame()->ShowTextDetails(false);
+                 return true;
+             };
+             bool shown = false;
+             ASSERT_TRUE(OnGui(show, shown));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.open();
+        const int id = c.id;
+        ASSERT_TRUE(WaitOnGui([id] { return ShownNow(id); })) << Diagnostics();
+        struct Outcome
+        {
+            bool overDockArea = false;
+            bool dockingAllowed = true;
+            int dockState = -1;
+            bool floatingListed = false;
+        };
+        std::function<Outcome()> drag = [&] {
+            Outcome out;
+            auto* palette = dynamic_cast<wxFrPanel*>(LookupWindowOrSearch(id));
+            palette->name = wxS("marks");
+            // As a restore with docking on asks for it.
+            SetDockingAllowed(palette, true);
+            out.dockingAllowed = palette->dockingAllowed;
+            int state = -1;
+            int preview = -1;
+            int index = -1;
+            out.overDockArea = DockAtCursor(palette, dropAt, true, &state, &preview, &index);
+            out.dockState = DragByTitleTo(*palette, dropAt);
+            const DockList& floating = GetDockList(DockState::Floating);
+            out.floatingListed = std::find(floating.begin(), floating.end(), palette) != floating.end();
+            return out;
+        };
+        const Outcome out = ReadOnGui(drag);
+        EXPECT_TRUE(out.overDockArea) << "the drop point lies over a dock area";
+        EXPECT_FALSE(out.dockingAllowed);
+        EXPECT_EQ(out.dockState, DockState::Floating);
+        EXPECT_TRUE(out.floatingListed);
     }
     CloseAndEnd();
 }

@@ -229,6 +229,10 @@ void wxTemplates::UpdateMinHeight()
     m_fullHeight = base + m_list->GetLastTileBottom();
     m_minHeight = base + m_list->GetFirstTileBottom();
     SetMinClientSize(wxSize(GetMinClientSize().x, m_minHeight - Overhead()));
+    // The content's measure, which sizes the palette when it is first
+    // shown, takes the list's own minimum: a list lower than its first tile
+    // got a scrollbar with less room than the toolkit can draw it in.
+    m_list->SetMinSize(wxSize(m_list->GetMinSize().x, m_list->GetFirstTileBottom()));
     if (IsCollapsed())
         return;
     const int kind = dockState == DockState::AboveCanvas ? RememberedSize::Strip

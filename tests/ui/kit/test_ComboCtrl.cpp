@@ -274,6 +274,59 @@ TEST_F(ComboCtrlTest, PageKeysMoveByTheRowsInView)
     EXPECT_EQ(popup->GetViewTop(), 0);
 }
 
+// The arrows of the list's scrollbar move the view by one row, not by the
+// pixel the list scrolls by otherwise; the view stops at either end, and
+// the highlight stays where it was. A horizontal arrow is not the list's.
+TEST_F(ComboCtrlTest, TheListsScrollArrowsMoveByOneRow)
+{
+    SetDisplaySource([] { return std::vector<DisplayArea>{{wxRect(0, 0, 1280, 400), wxRect(0, 0, 1280, 400), true}}; });
+    combo = new wxVComboCtrl(frame, 7601, wxString(), true);
+    for (int i = 0; i < 60; ++i)
+        combo->AddItem(wxString::Format("Entry %d", i), i, wxString(), -1);
+    combo->RecalcListWidth();
+    ASSERT_NO_FATAL_FAILURE(Open());
+    wxVComboPopup* popup = combo->GetPopup();
+    wxNFScrolledWindow* list = popup->GetList();
+    const int row = popup->itemHeight;
+    ASSERT_GT(row, 1);
+    // The lowest view: the last row's bottom at the list's bottom.
+    const int lowest = 60 * row - list->GetClientSize().GetHeight();
+    ASSERT_GT(lowest, 3 * row);
+    const auto arrow = [list](wxEventType type, int orientation) {
+        wxScrollWinEvent event(type, 0, orientation);
+        event.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(event);
+        return event.GetSkipped();
+    };
+    struct Case
+    {
+        const char* name;
+        int start;
+        wxEventType type;
+        int top;
+    };
+    const std::vector<Case> cases = {
+        {"down from the top", 0, wxEVT_SCROLLWIN_LINEDOWN, row},
+        {"down from a row's middle", row / 2, wxEVT_SCROLLWIN_LINEDOWN, row / 2 + row},
+        {"up", 3 * row, wxEVT_SCROLLWIN_LINEUP, 2 * row},
+        {"up at the top", 0, wxEVT_SCROLLWIN_LINEUP, 0},
+        {"up less than a row from the top", row / 2, wxEVT_SCROLLWIN_LINEUP, 0},
+        {"down at the bottom", lowest, wxEVT_SCROLLWIN_LINEDOWN, lowest},
+    };
+    popup->Highlight(0);
+    for (const Case& c : cases)
+    {
+        list->Scroll(0, c.start);
+        ASSERT_EQ(popup->GetViewTop(), c.start) << c.name;
+        EXPECT_FALSE(arrow(c.type, wxVERTICAL)) << c.name;
+        EXPECT_EQ(popup->GetViewTop(), c.top) << c.name;
+        EXPECT_EQ(popup->hot, 0) << c.name;
+    }
+    list->Scroll(0, row);
+    EXPECT_TRUE(arrow(wxEVT_SCROLLWIN_LINEDOWN, wxHORIZONTAL));
+    EXPECT_EQ(popup->GetViewTop(), row);
+}
+
 TEST_F(ComboCtrlTest, EnterChoosesAndEscapeDoesNot)
 {
     MakeFruitCombo();

@@ -474,6 +474,45 @@ TEST_F(PaletteWindowTest, ShortcutsComeFromThePageListOrTheMainList)
     EXPECT_TRUE(other.GetSkipped());
 }
 
+// A navigation key that reaches the palette's frame while the frame itself
+// holds the focus hands the focus to the content and is used up; another
+// key, or one that comes while a control inside has the focus, goes on.
+TEST_F(PaletteWindowTest, TabInThePalettesFrameHandsTheFocusToItsContent)
+{
+    wxFrPanel* palette = Make(3601, 3, "plain");
+    palette->Show();
+    palette->Raise();
+    Settle();
+    struct Case
+    {
+        const char* what;
+        int key;
+        bool frameFocused;
+        bool toContent;
+    };
+    const Case cases[] = {
+        {"Tab on the frame", WXK_TAB, true, true},
+        {"an arrow on the frame", WXK_DOWN, true, true},
+        {"a letter on the frame", 'Q', true, false},
+        {"Tab inside the content", WXK_TAB, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        wxWindow* focusedBefore = c.frameFocused ? static_cast<wxWindow*>(palette) : palette->GetTPanel();
+        focusedBefore->SetFocus();
+        Settle();
+        ASSERT_EQ(wxWindow::FindFocus(), focusedBefore);
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = c.key;
+        key.SetEventObject(palette);
+        palette->GetEventHandler()->ProcessEvent(key);
+        Settle();
+        EXPECT_EQ(key.GetSkipped(), !c.toContent);
+        EXPECT_EQ(wxWindow::FindFocus() == palette->GetTPanel(), c.toContent || !c.frameFocused);
+    }
+}
+
 TEST_F(PaletteWindowTest, TheWheelOverTheCanvasReachesTheCanvas)
 {
     host->ShowAndPlace();
@@ -706,6 +745,7 @@ TEST_F(PaletteWindowTest, ClosingAsksTheContentAndMayBeRefused)
 
     static int answer = 2;
     static int asked = 0;
+    asked = 0;
     const PaletteFrameworkCalls saved = GetPaletteFrameworkCalls();
     PaletteFrameworkCalls calls = saved;
     calls.askQuestion = [](wxWindow*, const wxString&, const wxString&, int, const wxPoint*) {
