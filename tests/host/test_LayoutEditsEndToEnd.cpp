@@ -989,6 +989,31 @@ TEST_F(LayoutEditsEndToEnd, TheNupButtonsAccessibleActionLaysOutAsItsClickDoes)
     CloseAndEnd();
 }
 
+// The grid's number fields are known on the accessibility bus by the
+// labels before them, and the first follows its label when a free layout
+// counts positions instead of rows.
+TEST_F(LayoutEditsEndToEnd, TheGridFieldsAreNamedByTheirLabels)
+{
+    OpenJob(MakeJob("nup8"));
+    const auto nameOf = [](int id)
+    {
+        std::string name;
+        Do(
+            [&]
+            {
+                auto* field = dynamic_cast<SpinText*>(LookupWindow(id));
+                name = field ? ReadAccessibleName(field->GetTextCtrl()).utf8_string() : "no field";
+                return true;
+            });
+        return name;
+    };
+    EXPECT_EQ(nameOf(6833), "Rows");
+    EXPECT_EQ(nameOf(6834), "Columns");
+    ASSERT_TRUE(SendCommand(3795, 1)) << "the free layout";
+    EXPECT_TRUE(Viewer().RunIdleUntil([&] { return nameOf(6833) == "Positions"; }, Bound)) << nameOf(6833);
+    CloseAndEnd();
+}
+
 // The example booklet (8 pages, one row of two leaves) cut to one column
 // in the palette: the left leaf stays, with the pages counted from the end.
 // By hand: 4 sheets, 8 | 7 on the first and 2 | 1 on the last, each page
