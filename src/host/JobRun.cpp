@@ -11,9 +11,12 @@
 #include "JobRunChecks.h"
 #include "LengthUnit.h"
 #include "PageGroups.h"
+#include "PredvolbyData.h"
 #include "RequestorRoutes.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
+#include "UConfig.h"
+#include "UFConfig.h"
 #include "VDataFile.h"
 #include "WindowSession.h"
 #include "XDataFile.h"
@@ -31,6 +34,7 @@
 #include <unistd.h>
 
 #include <wx/filename.h>
+#include <wx/log.h>
 
 namespace host {
 
@@ -215,6 +219,17 @@ bool OpenJob(CProstredi& controller, const wxString& path)
     return controller.OpenJob(file, wxFileName(path).GetFullName(), true, &changed, false, true);
 }
 
+// The check severities the user chose in the window's preferences; with
+// none stored the table keeps the built-in ones. Only the check table is
+// read: the run's units, bleed and the rest stay those of the job.
+void ReadCheckSeverities(CProstredi& controller)
+{
+    wxLogNull quiet;
+    UConfig store(ConfigAppName, ConfigVendorName, wxString());
+    UFConfig reader(&store);
+    controller.GetSettings()->LoadCustomCheck(reader);
+}
+
 // The job's source file that the path names, or empty: an export there
 // would replace a file it is being made from.
 wxString SourceAt(CProstredi& controller, const wxString& path)
@@ -255,6 +270,7 @@ void Work(wxString path, wxString outputPath)
         route.forwardedMessageKind = [] { return int32_t(20); };
         const ScopedRequestorRoute routed(requestor, std::move(route));
         CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+        ReadCheckSeverities(controller);
         if (!OpenJob(controller, path))
             failure = "the job file cannot be opened";
         else if (const wxString source = SourceAt(controller, outputPath); !source.empty())

@@ -576,7 +576,17 @@ int FillSheets(DataProstredi* document, Montaz* imposition, int groupId, FillRec
             if (!walk.incomplete && m->impotype == 1 && groupCount(*m, false) > 0)
             {
                 buffer.swapSides = !buffer.swapSides;
-                const int endSheet = sheet;
+                // Nothing laid forward yet (a booklet whose positions all
+                // count from the end): the pages from the end start on the
+                // group's last sheet, not where the walk began.
+                int endSheet = sheet;
+                if (walk.forward == 3)
+                {
+                    Montaz* end = m;
+                    cursor.GetGroupEnd(end, endSheet);
+                    if (end != m)
+                        endSheet = sheet;
+                }
                 for (int pe = groupCount(*m, false) - 1; pe >= 0 && !walk.incomplete; --pe)
                 {
                     for (int s = endSheet; s >= runSheet && s >= 1; --s)

@@ -484,6 +484,56 @@ TEST(JobRun, ACheckFindingIsALineOfItsOwnAndTheExportGoesOn)
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
+// The run checks with the severities the user stored in the preferences,
+// the built-in ones where the profile has none: the printable-area finding
+// is an error by default, and a user may have made it a warning or ignore it.
+TEST(JobRun, TheCheckUsesTheSeveritiesOfTheUsersProfile)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    const CommandResult made =
+        RunCommand(std::string(VLX_EXAMPLE_PATH) + " " + ShellQuote(base) + " longmarks 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string job = base + "/longmarks.vlx";
+    const std::string finding = "The layout does not fit the printable area of the sheet.";
+    const struct
+    {
+        const char* name;
+        long stored; // 0: the profile stores no severity
+        std::string lines;
+    } cases[] = {
+        {"nothing stored", 0, "Vorlex Radozur: " + job + ": check error: " + finding + "\n"},
+        {"a warning", 2, "Vorlex Radozur: " + job + ": check warning: " + finding + "\n"},
+        {"ignored", 16, ""},
+        // The stored built-in marker is the built-in severity.
+        {"the built-in marker", 8, "Vorlex Radozur: " + job + ": check error: " + finding + "\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder home("vlxjobrunhome");
+        const std::string config = home.Path().utf8_string() + "/config";
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        {
+            RegConfig settings(GetRegistryFileName("Vorlex Radozur", "FELK studio"));
+            if (c.stored != 0)
+                ASSERT_TRUE(settings.Write("/CustomCheck/46", c.stored));
+            ASSERT_TRUE(settings.Flush());
+        }
+        ::unsetenv("XDG_CONFIG_HOME");
+        const std::string errors = base + "/stderr";
+        std::remove((base + "/longmarks.pdf").c_str());
+        const CommandResult run = RunCommand("HOME=" + ShellQuote(home.Path().utf8_string()) +
+                                             " XDG_CONFIG_HOME=" + ShellQuote(config) + " " +
+                                             ViewerCommand() + " " + ShellQuote(job) + " 2>" +
+                                             ShellQuote(errors));
+        const std::string lines = ReadFile(errors);
+        EXPECT_EQ(run.status, 0) << lines;
+        EXPECT_EQ(run.output, base + "/longmarks.pdf\n");
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 // A refused XML job says why: the reader's own reason reaches the line.
 TEST(JobRun, ARefusedXmlJobSaysWhy)
 {

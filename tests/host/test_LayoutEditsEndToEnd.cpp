@@ -989,6 +989,64 @@ TEST_F(LayoutEditsEndToEnd, TheNupButtonsAccessibleActionLaysOutAsItsClickDoes)
     CloseAndEnd();
 }
 
+// The grid's number fields are known on the accessibility bus by the
+// labels before them, and the first follows its label when a free layout
+// counts positions instead of rows.
+TEST_F(LayoutEditsEndToEnd, TheGridFieldsAreNamedByTheirLabels)
+{
+    OpenJob(MakeJob("nup8"));
+    const auto nameOf = [](int id)
+    {
+        std::string name;
+        Do(
+            [&]
+            {
+                auto* field = dynamic_cast<SpinText*>(LookupWindow(id));
+                name = field ? ReadAccessibleName(field->GetTextCtrl()).utf8_string() : "no field";
+                return true;
+            });
+        return name;
+    };
+    EXPECT_EQ(nameOf(6833), "Rows");
+    EXPECT_EQ(nameOf(6834), "Columns");
+    ASSERT_TRUE(SendCommand(3795, 1)) << "the free layout";
+    EXPECT_TRUE(Viewer().RunIdleUntil([&] { return nameOf(6833) == "Positions"; }, Bound)) << nameOf(6833);
+    CloseAndEnd();
+}
+
+// The example booklet (8 pages, one row of two leaves) cut to one column
+// in the palette: the left leaf stays, with the pages counted from the end.
+// By hand: 4 sheets, 8 | 7 on the first and 2 | 1 on the last, each page
+// once. The window showed 5 sheets, the pages 2 and 1 on the first and
+// the rest empty.
+TEST_F(LayoutEditsEndToEnd, ABookletCutToOneColumnInThePaletteKeepsEveryPage)
+{
+    const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()));
+    ASSERT_EQ(made.status, 0) << made.output;
+    OpenJob((work / "booklet.vlx").string());
+    ASSERT_TRUE(TypeInto(6834, "1"));
+    std::vector<std::string> sheets;
+    const auto laidOut = [&]
+    {
+        return Do(
+            [&]
+            {
+                Montaz* m = MainFrame()->GetCurrentMontaz();
+                if (!m || !m->layoutvalid || MainFrame()->IsBusyOrWaiting())
+                    return false;
+                sheets.clear();
+                for (int s = 1; s <= m->sheets.GetSheetCount(); ++s)
+                    sheets.push_back(std::to_string(m->sheets.GetPage(s, 0, false)) + "/" +
+                                     std::to_string(m->sheets.GetPage(s, 0, true)));
+                return m->GetPositionCount() == 1;
+            });
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(laidOut, Bound));
+    EXPECT_EQ(sheets, (std::vector<std::string>{"7/6", "5/4", "3/2", "1/0"}));
+    EXPECT_EQ(Export().size(), 8u) << "4 sheets, front and back";
+    CloseAndEnd();
+}
+
 // The custom-mark tool chosen while a text mark is selected: the info bar
 // builds its mark page then, and the page's editor shows the mark's text.
 // The page's text editors were made inside the frozen bar, which left GTK's

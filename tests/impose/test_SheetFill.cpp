@@ -1111,3 +1111,35 @@ TEST(LayoutPassBatch, OverrunGoesToTheMessageBoxOrToTheJobReport)
 }
 
 } // namespace
+
+// A booklet cut down to one column keeps only its left leaf, whose pages
+// count from the end: no page is laid forward, so the pages come back from
+// the last sheet. By hand, 8 pages on one leaf a sheet are 4 sheets, the
+// outermost (sheet 1) holding 8 and 7 and the innermost 2 and 1; with 7
+// pages the front of sheet 1 stays blank.
+TEST_F(LayoutTables, ABookletOfOneColumnTakesItsPagesFromTheEnd)
+{
+    const struct
+    {
+        int pages;
+        Rows sheets;
+    } cases[] = {
+        {8, {"7/6", "5/4", "3/2", "1/0"}},
+        {7, {"-/6", "5/4", "3/2", "1/0"}},
+        {2, {"1/0"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pages);
+        impositions.clear();
+        document.order.clear();
+        document.groups = std::make_unique<PageGroups>(nullptr, UnitMillimetre);
+        Montaz& m = Add(1, 1, 1, false);
+        Side(m, 0, false, 0, true);
+        Side(m, 0, true, 1, true);
+        Pages(c.pages, m.GetId());
+        EXPECT_EQ(LayoutSheets(&document, &m, false, false), static_cast<int>(c.sheets.size()));
+        EXPECT_EQ(Table(m), c.sheets);
+        EXPECT_EQ(m.losspages, 0);
+    }
+}

@@ -154,19 +154,137 @@ void NameByTip(GtkWidget* widget)
     g_free(tip);
 }
 
-void OnTipChanged(GObject* object, GParamSpec*, gpointer)
+// Set on a field whose accessible name came from its label or tooltip, so
+// that a changed label renames it and a name given otherwise stays.
+GQuark NamedFieldMark()
 {
-    NameByTip(GTK_WIDGET(object));
+    static const GQuark mark = g_quark_from_static_string("vlx-named-field");
+    return mark;
 }
 
-// Each button shown follows its tooltip from then on; "notify" itself
-// takes no emission hook.
-gboolean OnButtonMapped(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+bool IsTextField(GtkWidget* widget)
+{
+    return GTK_IS_ENTRY(widget) || GTK_IS_COMBO_BOX(widget);
+}
+
+// The label a field stands after: the shown sibling just before it, or
+// before the panel it is the first child of (a number field with its spin
+// buttons), up to three panels up. Null when that sibling is no label.
+GtkLabel* LabelBefore(GtkWidget* field)
+{
+    GtkWidget* item = field;
+    for (int level = 0; level < 3 && item != nullptr; ++level)
+    {
+        GtkWidget* parent = gtk_widget_get_parent(item);
+        if (parent == nullptr || !GTK_IS_CONTAINER(parent))
+            return nullptr;
+        GList* children = gtk_container_get_children(GTK_CONTAINER(parent));
+        GtkWidget* before = nullptr;
+        bool first = true;
+        for (GList* at = children; at != nullptr && at->data != item; at = at->next)
+        {
+            GtkWidget* child = GTK_WIDGET(at->data);
+            if (!gtk_widget_get_visible(child))
+                continue;
+            before = child;
+            first = false;
+        }
+        g_list_free(children);
+        if (!first)
+            return before != nullptr && GTK_IS_LABEL(before) ? GTK_LABEL(before) : nullptr;
+        item = parent;
+    }
+    return nullptr;
+}
+
+// A label's text as a name: without its mnemonic marks and a closing colon.
+std::string NameOfLabel(GtkLabel* label)
+{
+    std::string name;
+    if (const char* text = gtk_label_get_text(label))
+        name = text;
+    while (!name.empty() && (name.back() == ':' || name.back() == ' '))
+        name.pop_back();
+    return name;
+}
+
+// The tooltip of the field or of the panel that holds it (a number field
+// gives its tip to its panel too).
+std::string TipOfField(GtkWidget* field)
+{
+    GtkWidget* item = field;
+    for (int level = 0; level < 3 && item != nullptr; ++level, item = gtk_widget_get_parent(item))
+    {
+        gchar* tip = gtk_widget_get_tooltip_text(item);
+        std::string text = tip != nullptr ? tip : "";
+        g_free(tip);
+        if (!text.empty())
+            return text;
+    }
+    return std::string();
+}
+
+void NameField(GtkWidget* field);
+
+void OnFieldLabelChanged(GObject*, GParamSpec*, gpointer field)
+{
+    NameField(GTK_WIDGET(field));
+}
+
+// A text field shown without a name takes the text of the label before it,
+// or else its tooltip; a screen reader has nothing else to call it by.
+void NameField(GtkWidget* field)
+{
+    AtkObject* accessible = gtk_widget_get_accessible(field);
+    if (accessible == nullptr)
+        return;
+    const bool ours = g_object_get_qdata(G_OBJECT(field), NamedFieldMark()) != nullptr;
+    const char* current = atk_object_get_name(accessible);
+    if (!ours && current != nullptr && *current != '\0')
+        return;
+    GtkLabel* label = LabelBefore(field);
+    std::string name = label != nullptr ? NameOfLabel(label) : std::string();
+    if (name.empty())
+        name = TipOfField(field);
+    if (name.empty())
+        return;
+    atk_object_set_name(accessible, name.c_str());
+    g_object_set_qdata(G_OBJECT(field), NamedFieldMark(), GINT_TO_POINTER(1));
+    if (label == nullptr)
+        return;
+    if (AtkObject* labelAccessible = gtk_widget_get_accessible(GTK_WIDGET(label)))
+    {
+        atk_object_add_relationship(accessible, ATK_RELATION_LABELLED_BY, labelAccessible);
+        atk_object_add_relationship(labelAccessible, ATK_RELATION_LABEL_FOR, accessible);
+    }
+    // The label may change its text later (rows become positions): the
+    // name follows, for as long as the field lives.
+    static const GQuark following = g_quark_from_static_string("vlx-follows-label");
+    if (g_object_get_qdata(G_OBJECT(field), following) != label)
+    {
+        g_object_set_qdata(G_OBJECT(field), following, label);
+        g_signal_connect_object(label, "notify::label", G_CALLBACK(OnFieldLabelChanged), field,
+                                static_cast<GConnectFlags>(0));
+    }
+}
+
+void OnTipChanged(GObject* object, GParamSpec*, gpointer)
+{
+    if (IsTextField(GTK_WIDGET(object)))
+        NameField(GTK_WIDGET(object));
+    else
+        NameByTip(GTK_WIDGET(object));
+}
+
+// Each button shown follows its tooltip from then on ("notify" itself
+// takes no emission hook); each text field shown is named by its label.
+gboolean OnWidgetMapped(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
 {
     if (count == 0 || !G_VALUE_HOLDS_OBJECT(&values[0]))
         return TRUE;
     GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
-    if (!GTK_IS_BUTTON(object))
+    const bool field = GTK_IS_WIDGET(object) && IsTextField(GTK_WIDGET(object));
+    if (!field && !GTK_IS_BUTTON(object))
         return TRUE;
     static const GQuark following = g_quark_from_static_string("vlx-follows-tip");
     if (g_object_get_qdata(object, following) == nullptr)
@@ -174,7 +292,10 @@ gboolean OnButtonMapped(GSignalInvocationHint*, guint count, const GValue* value
         g_object_set_qdata(object, following, GINT_TO_POINTER(1));
         g_signal_connect(object, "notify::tooltip-text", G_CALLBACK(OnTipChanged), nullptr);
     }
-    NameByTip(GTK_WIDGET(object));
+    if (field)
+        NameField(GTK_WIDGET(object));
+    else
+        NameByTip(GTK_WIDGET(object));
     return TRUE;
 }
 
@@ -189,6 +310,7 @@ void SetAccessibleName(wxWindow* control, const wxString& name)
     {
         atk_object_set_name(accessible, name.utf8_str());
         g_object_set_qdata(G_OBJECT(widget), NamedByTipMark(), nullptr);
+        g_object_set_qdata(G_OBJECT(widget), NamedFieldMark(), nullptr);
     }
 }
 
@@ -200,7 +322,7 @@ void InstallAccessibleNamesFromTips()
     installed = true;
     // The class is to exist before its signal is looked up.
     g_type_class_unref(g_type_class_ref(GTK_TYPE_WIDGET));
-    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnButtonMapped, nullptr,
+    g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, OnWidgetMapped, nullptr,
                                nullptr);
 }
 

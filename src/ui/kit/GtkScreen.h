@@ -34,7 +34,9 @@ void SetAccessibleName(wxWindow* control, const wxString& name);
 // From now on, a button, check box or radio button shown with an empty
 // accessible name takes its tooltip text as its name (and follows the
 // tooltip as it changes): a picture button is otherwise nameless to a screen
-// reader. A second call changes nothing.
+// reader. A text or number field or a combo box shown without a name takes
+// the text of the label shown just before it (and follows it), or else its
+// tooltip. A second call changes nothing.
 void InstallAccessibleNamesFromTips();
 
 // The accessible name of a control, as a screen reader reads it.

@@ -3,6 +3,8 @@
 #include "ChildIdPool.h"
 #include "ControlWrappers.h"
 #include "GtkScreen.h"
+#include "LengthUnit.h"
+#include "SpinText.h"
 #include "wxPCheckBox.h"
 #include "wxRBPanel.h"
 #include "wxVButPanel.h"
@@ -13,6 +15,9 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/settings.h>
@@ -244,6 +249,47 @@ TEST_F(ButtonPanelTest, APictureButtonIsNamedByItsTooltip)
     EXPECT_EQ(ReadAccessibleName(labelled), "Colours...") << "a label stays the name";
     picture->SetToolTip("Last sheet");
     EXPECT_EQ(ReadAccessibleName(picture), "Last sheet") << "the name follows the tooltip";
+}
+
+// A palette's number field (the grid's Rows and Columns) stands after its
+// label; a screen reader and the accessibility bus know it by that label,
+// or by its tooltip when no label stands before it.
+TEST_F(ButtonPanelTest, AFieldIsNamedByTheLabelBeforeItOrItsTooltip)
+{
+    InstallAccessibleNamesFromTips();
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* rowsLabel = new wxWrapText(frame, wxID_ANY, "Rows", false);
+    auto* rows = new SpinText(frame, wxID_ANY, UnitNone, 0, 50, true, false);
+    auto* colsLabel = new wxStaticText(frame, wxID_ANY, "Co&lumns:");
+    auto* cols = new SpinText(frame, wxID_ANY, UnitNone, 0, 50, true, false);
+    auto* button = new wxButton(frame, wxID_ANY, "Apply");
+    auto* tipped = new wxTextCtrl(frame, wxID_ANY);
+    tipped->SetToolTip("Gap between the columns");
+    auto* choiceLabel = new wxStaticText(frame, wxID_ANY, "Units");
+    auto* choice = new wxChoice(frame, wxID_ANY);
+    auto* hiddenLabel = new wxStaticText(frame, wxID_ANY, "Hidden");
+    hiddenLabel->Hide();
+    auto* bare = new wxTextCtrl(frame, wxID_ANY);
+    for (wxWindow* item : std::vector<wxWindow*>{rowsLabel, rows, colsLabel, cols, button, tipped, choiceLabel,
+                                                 choice, hiddenLabel, bare})
+        row->Add(item);
+    column->Add(row);
+    frame->Layout();
+    wxTheApp->ProcessPendingEvents();
+
+    EXPECT_EQ(ReadAccessibleName(rows->GetTextCtrl()), "Rows");
+    EXPECT_EQ(ReadAccessibleName(cols->GetTextCtrl()), "Columns") << "without the mnemonic and the colon";
+    EXPECT_EQ(ReadAccessibleName(tipped), "Gap between the columns") << "a button stands before it";
+    EXPECT_EQ(ReadAccessibleName(choice), "Units");
+    EXPECT_EQ(ReadAccessibleName(bare), "") << "a hidden label names nothing";
+
+    // The label of a free layout's grid row reads Positions.
+    rowsLabel->SetText("Positions");
+    EXPECT_EQ(ReadAccessibleName(rows->GetTextCtrl()), "Positions") << "the name follows the label";
+    // A name given by the program stays.
+    SetAccessibleName(cols->GetTextCtrl(), "Number of columns");
+    colsLabel->SetLabel("Width");
+    EXPECT_EQ(ReadAccessibleName(cols->GetTextCtrl()), "Number of columns");
 }
 
 TEST_F(ButtonPanelTest, PressShowsInTheLookUntilTheButtonLeaves)
