@@ -261,12 +261,18 @@ FirstStartScreen ReadScreen()
 TEST_F(FirstStartEndToEnd, FirstStartPalettesStayOffTheToolbarsAndKeepTheirPlaceAcrossADialog)
 {
     Open();
+    // The window's first moves reach the docked palettes through the
+    // relayout that follows each: the places count once two reads an idle
+    // round apart agree.
     FirstStartScreen before;
     ASSERT_TRUE(Viewer().RunIdleUntil(
         [&]
         {
-            before = ReadScreen();
-            return before.settled && !before.palettes.empty() && !before.toolbars.empty();
+            const FirstStartScreen now = ReadScreen();
+            const bool steady = now.settled && !now.palettes.empty() && !now.toolbars.empty() &&
+                                now.palettes == before.palettes && now.toolbars == before.toolbars;
+            before = now;
+            return steady;
         },
         Bound));
     for (const PalettePlace& palette : before.palettes)

@@ -61,8 +61,15 @@ bool IsStartMessage(wxDialog& dialog)
     auto* box = dynamic_cast<wxIDialog*>(&dialog);
     if (!box || !box->messageText)
         return false;
-    const wxString text = box->messageText->GetLabel();
-    return text == GetTextForKey(host::IntroductionTextKey(1)) || text == GetTextForKey(host::IntroductionTextKey(-1));
+    // The box wraps its text to its width: line breaks stand for spaces.
+    const auto unwrapped = [](wxString text)
+    {
+        text.Replace(wxS("\n"), wxS(" "));
+        return text;
+    };
+    const wxString text = unwrapped(box->messageText->GetLabel());
+    return text == unwrapped(GetTextForKey(host::IntroductionTextKey(1))) ||
+           text == unwrapped(GetTextForKey(host::IntroductionTextKey(-1)));
 }
 
 bool HasDisplay()
