@@ -268,12 +268,18 @@ void NameField(GtkWidget* field)
     }
 }
 
+// A text field is named by its label, a button by its tooltip.
+void NameShownWidget(GtkWidget* widget)
+{
+    if (IsTextField(widget))
+        NameField(widget);
+    else
+        NameByTip(widget);
+}
+
 void OnTipChanged(GObject* object, GParamSpec*, gpointer)
 {
-    if (IsTextField(GTK_WIDGET(object)))
-        NameField(GTK_WIDGET(object));
-    else
-        NameByTip(GTK_WIDGET(object));
+    NameShownWidget(GTK_WIDGET(object));
 }
 
 // Each button shown follows its tooltip from then on ("notify" itself
@@ -292,10 +298,7 @@ gboolean OnWidgetMapped(GSignalInvocationHint*, guint count, const GValue* value
         g_object_set_qdata(object, following, GINT_TO_POINTER(1));
         g_signal_connect(object, "notify::tooltip-text", G_CALLBACK(OnTipChanged), nullptr);
     }
-    if (field)
-        NameField(GTK_WIDGET(object));
-    else
-        NameByTip(GTK_WIDGET(object));
+    NameShownWidget(GTK_WIDGET(object));
     return TRUE;
 }
 
