@@ -37,10 +37,8 @@ def scenario(work):
         o.fail(f"the booklet has the pages {got}, not four of 302 x 216 mm")
 
     saved = os.path.join(folder, "pages_imposed.vlx")
-    # The new job has no file yet: Save asks for its name. The menu's
-    # shortcut, as the item chosen over the bus would keep the program off
-    # the bus while the chooser is open.
-    o.key("ctrl+s", window=o.main_window().name)
+    # The new job has no file yet: File > Save asks for its name.
+    o.menu("File", "Save")
     o.save_as_in_chooser(saved)
     o.wait_file(saved)
     o.poll("the title to show the job saved", lambda: o.main_window().name.endswith(" - pages_imposed.vlx"))
