@@ -13,6 +13,8 @@
 
 #include <map>
 
+#include <wx/window.h>
+
 namespace kit_test
 {
 

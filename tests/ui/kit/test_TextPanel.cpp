@@ -55,7 +55,7 @@ protected:
     void SetUp() override
     {
         // The kit asks its job through the calls; a fake job answers.
-        FakeKitJob::Install();
+        kit_test::FakeKitJob::Install();
         frame = new wxFrame(nullptr, wxID_ANY, "number rows");
         frame->Bind(wxEVT_SPINTEXT_CHANGED,
                     [this](wxCommandEvent& e)
