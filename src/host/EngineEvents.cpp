@@ -35,8 +35,6 @@ namespace host {
 
 namespace {
 
-std::mutex servicesLock;
-EngineEventServices installed;
 std::mutex documentLock;
 wxString activeHostDocument;
 
@@ -55,8 +53,7 @@ constexpr int32_t ReplyHostWindowShown = 2226;
 
 EngineEventServices Services()
 {
-    std::lock_guard<std::mutex> guard(servicesLock);
-    return installed;
+    return GetEngineEventServices();
 }
 
 bool HasWindow(const EngineEventServices& s)
@@ -163,18 +160,6 @@ void EndInteractive()
 }
 
 } // namespace
-
-void SetEngineEventServices(const EngineEventServices& services)
-{
-    std::lock_guard<std::mutex> guard(servicesLock);
-    installed = services;
-}
-
-EngineEventServices GetEngineEventServices()
-{
-    std::lock_guard<std::mutex> guard(servicesLock);
-    return installed;
-}
 
 std::atomic<bool>& CloseAfterExportRequest()
 {

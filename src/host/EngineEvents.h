@@ -3,9 +3,10 @@
 // notifications: waits end, engine messages are held until the window is
 // free (or go to an automatic job's report), an export's progress is
 // counted and its end shown or reported, and the end of a worker's
-// operation leaves the main window's busy loop.
+// operation leaves the main window's busy loop. What it asks of the windows
+// and what they ask of it are in EngineEventServices.h.
 
-#include "PdfOutputFonts.h"
+#include "EngineEventServices.h"
 
 #include <atomic>
 #include <cstdint>
@@ -22,51 +23,6 @@ class wxThreadEvent;
 class StringIntBarvy;
 
 namespace host {
-
-// The font dialog as the style reply sees it (PdfOutputFonts.h).
-using ::FontStyleReceiver;
-constexpr int FontDialogWindowId = 7491;
-
-// What the handler asks of the windows, hot folders and caches. Each may be
-// left empty; the answer without it is given beside it.
-struct EngineEventServices
-{
-    // The controller of the main window; null when there is none.
-    std::function<CProstredi*()> interactiveController;
-    // The main window is being closed (false).
-    std::function<bool()> isMainWindowClosing;
-    // Close the running job report as broken off (nothing).
-    std::function<void()> breakJobReport;
-    // The requestor is the one whose job report runs (false).
-    std::function<bool(int32_t requestor)> isRunningJobReport;
-    // The report kind the running job gave to forwarded messages (0).
-    std::function<int32_t()> forwardedMessageReportKind;
-    // Ends the hot-folder job of the requestor (nothing).
-    std::function<void(int32_t requestor, bool failed)> finishHotFolderJob;
-    // The job produced nothing (nothing).
-    std::function<void(int32_t requestor)> markProducedNothing;
-    // Some file of the job's output list exists on disk (false).
-    std::function<bool(int32_t requestor)> anyOutputFileExists;
-    // The job takes a page's colours (reply 2206); true when it kept them,
-    // false leaves them to be deleted (false).
-    std::function<bool(std::unique_ptr<StringIntBarvy>& colours)> takePageColours;
-    // The main window redraws its views (nothing).
-    std::function<void()> requestRedraw;
-    std::function<void(int32_t requestId, bool rendered)> previewReply;
-    // The font dialog (window 7491) when it is open and not being deleted
-    // (the registered window of that id, when it takes style replies).
-    std::function<FontStyleReceiver*()> findFontDialog;
-    // The window system raises the viewer's window with that handle
-    // (nothing: the stand-in viewer has no window of its own).
-    std::function<void(uintptr_t handle)> raiseHostWindow;
-    // Closes the main window after an export (nothing).
-    std::function<void()> closeMainWindowAfterExport;
-    // Reads and clears the controller's preview-error flag (true).
-    std::function<bool()> takePreviewErrorFlag;
-};
-void SetEngineEventServices(const EngineEventServices& services);
-// The services installed now, for a caller that changes only some.
-EngineEventServices GetEngineEventServices();
 
 // Process-wide state of the replies.
 std::atomic<bool>& CloseAfterExportRequest();
@@ -118,6 +74,7 @@ int32_t ExportProgressBase(int32_t placed, int32_t queued, int32_t sheets, int32
 
 namespace host {
 // Hands the worker's end event and the engine's side of an export (stop
-// lists, cancel test, preview cancels) to the controller. At start.
+// lists, cancel test, preview cancels) to the controller, and the export's
+// end to the main window (EngineReplyCalls). At start.
 void InstallWorkerAndExportServices();
 } // namespace host

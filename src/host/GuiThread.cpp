@@ -34,9 +34,6 @@ using namespace hostsdk;
 
 namespace host {
 
-std::atomic<bool> MainWindowOpening{false};
-std::atomic<bool> MainWindowClosing{false};
-std::atomic<bool> MainWindowExists{false};
 std::atomic<bool> RememberedEngineAnswer{false};
 
 namespace {
@@ -83,7 +80,6 @@ struct ReadyRecord {
 struct PluginState {
     wxString hostVersion;
     wxString hostLanguage;
-    wxString programPath;
     bool installationValid = true;
     wxString guiFailure;
     std::thread guiThread;
@@ -101,8 +97,6 @@ PluginState& P()
     static PluginState state;
     return state;
 }
-
-std::mutex programPathMutex;
 
 std::atomic<long> lastGuiThreadId{0};
 
@@ -199,18 +193,6 @@ std::mutex& StartLock()
 wxString GetHostVersionText() { return P().hostVersion; }
 wxString GetPluginHostLanguage() { return P().hostLanguage; }
 bool IsInstallationValid() { return P().installationValid; }
-
-wxString GetPluginProgramPath()
-{
-    std::lock_guard<std::mutex> lock(programPathMutex);
-    return P().programPath;
-}
-
-void SetPluginProgramPath(const wxString& path)
-{
-    std::lock_guard<std::mutex> lock(programPathMutex);
-    P().programPath = path;
-}
 
 wxString GetGuiFailure() { return P().guiFailure; }
 long GetLastGuiThreadId() { return lastGuiThreadId.load(); }

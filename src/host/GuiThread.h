@@ -1,6 +1,7 @@
 #pragma once
 // The start of the plug-in's GUI thread at initialisation and the ordered
-// shut-down at unload, with the module-wide state both sides share.
+// shut-down at unload, with the module-wide state both sides share (the
+// part the main window shares too is in ApplicationState.h).
 
 #include <atomic>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <mutex>
 
 #include <wx/string.h>
+
+#include "ApplicationState.h"
 
 class AcroFunc;
 class CommandQueue;
@@ -17,12 +20,6 @@ namespace host {
 
 // Serialises the start, the opening of the main window and the unload.
 std::mutex& StartLock();
-
-// Module-wide flags of the main window (written on the GUI thread, read on
-// the host thread).
-extern std::atomic<bool> MainWindowOpening; // asked for, not yet shown
-extern std::atomic<bool> MainWindowClosing;
-extern std::atomic<bool> MainWindowExists;
 
 // Set when the user closed a certain engine message with its option ticked;
 // read by the controller when it goes, cleared at each opening of the main
@@ -38,8 +35,6 @@ void SetParentWindow(void* window);
 wxString GetHostVersionText();
 wxString GetPluginHostLanguage();
 bool IsInstallationValid();
-wxString GetPluginProgramPath();
-void SetPluginProgramPath(const wxString& path);
 // The English language file, which every installation carries: a folder
 // without it holds none of the plug-in's run-time files.
 inline constexpr const char* RunTimeMarkerFile = "VorlexEN.lng";
@@ -92,9 +87,5 @@ const UnloadServices& GetUnloadServices();
 // Fills the members still empty with the owners built so far (the start
 // does this; a test may set its own first).
 void InstallUnloadServices();
-
-// How long the host thread waits for the GUI thread to become ready, to
-// end, or to close its main window, before it reports that it did not.
-constexpr int GuiWaitSeconds = 30;
 
 } // namespace host

@@ -3,7 +3,6 @@
 #include "Handshake.h"
 
 #include "HelpAddress.h"
-#include "wxVHelpController.h"
 
 wxString HelpNotInstalledMessage()
 {
@@ -15,10 +14,4 @@ wxString HelpWithoutInterfaceMessage()
 {
     return "The help cannot be shown while the interface of " + wxString(host::ProductTitle) +
            " does not run.\nIt is on the web at " + GetWebAddress() + ".";
-}
-
-void OpenHelpContents()
-{
-    wxVHelpController help;
-    help.DisplayContents();
 }

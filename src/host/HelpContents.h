@@ -1,7 +1,8 @@
 #pragma once
-// The plug-in's help: the start page of the help pages of the interface
-// language, opened in the desktop's browser. Only the installed help is
-// ever opened: nothing from outside chooses what is opened.
+// What the viewer is told of the plug-in's help when it cannot be shown.
+// The help itself (OpenHelpContents, wxVHelpController.h) is the start page
+// of the help pages of the interface language, opened in the desktop's
+// browser; only the installed help is ever opened.
 
 #include <wx/string.h>
 
@@ -11,7 +12,3 @@ wxString HelpNotInstalledMessage();
 // The text when the interface does not run, so that the help cannot be
 // looked for.
 wxString HelpWithoutInterfaceMessage();
-
-// Opens the start page of the installed help; nothing when there is none.
-// GUI thread.
-void OpenHelpContents();

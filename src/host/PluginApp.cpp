@@ -11,10 +11,10 @@
 #include "ThreadEvents.h"
 #include "WorkThread.h"
 
-#include "HelpContents.h"
 #include "HotFolderCalls.h"
 #include "WindowSession.h"
 #include "wxAbout.h"
+#include "wxVHelpController.h"
 
 #include "BusyState.h"
 #include "CmykToScreen.h"
@@ -52,8 +52,6 @@ constexpr int AboutWindowId = 7504;
 // The message id under which the introduction's "do not show again" is kept.
 constexpr int IntroductionMessageId = 22;
 
-MainWindowFactory mainWindowFactory;
-ApplicationServices applicationServices;
 
 // The host thread waits here at unload until the main window is gone.
 std::mutex closingMutex;
@@ -75,48 +73,15 @@ void InstallKitDialogs()
     interfaceActive.store(true);
     SetWorkerRequestPoster([](const wxThreadEvent& event) { return PostToApplication(event); });
     InstallKitDialogSeams();
-    if (!applicationServices.wakeWorkerRequest)
-        applicationServices.wakeWorkerRequest = &WakeWorkerRequest;
+    if (!GetApplicationServices().wakeWorkerRequest)
+    {
+        ApplicationServices services = GetApplicationServices();
+        services.wakeWorkerRequest = &WakeWorkerRequest;
+        SetApplicationServices(services);
+    }
 }
 
 } // namespace
-
-void SetMainWindowFactory(MainWindowFactory factory)
-{
-    mainWindowFactory = std::move(factory);
-}
-
-void SetApplicationServices(const ApplicationServices& services)
-{
-    applicationServices = services;
-}
-
-const ApplicationServices& GetApplicationServices()
-{
-    return applicationServices;
-}
-
-MainWindowBase::MainWindowBase(const wxString& title) : wxFrame(nullptr, wxID_ANY, title) {}
-
-MainWindowBase::MainWindowBase(wxWindowID id, const wxString& title, long style, const wxString& name)
-    : wxFrame(nullptr, id, title, wxDefaultPosition, wxDefaultSize, style, name)
-{
-}
-
-MainWindowBase::~MainWindowBase()
-{
-    AnnounceGone();
-}
-
-void MainWindowBase::AnnounceGone()
-{
-    if (announced)
-        return;
-    announced = true;
-    if (auto* app = dynamic_cast<PluginApp*>(wxTheApp))
-        app->ForgetMainWindow(this);
-    PostToApplication(ThreadEventId::MainWindowGone);
-}
 
 void PluginApp::ForgetMainWindow(wxFrame* window)
 {
@@ -137,7 +102,14 @@ wxAppConsole* CreatePluginApp()
     return new PluginApp;
 }
 
-PluginApp::PluginApp() = default;
+PluginApp::PluginApp()
+{
+    // A main window that goes tells the application that runs now.
+    SetMainWindowGoneHook([](wxFrame* window) {
+        if (auto* app = dynamic_cast<PluginApp*>(wxTheApp))
+            app->ForgetMainWindow(window);
+    });
+}
 
 PluginApp::~PluginApp()
 {
@@ -233,7 +205,7 @@ void PluginApp::CreateMainWindow()
 {
     std::lock_guard<std::mutex> lock(StartLock());
     GetEngineQueue().SetMainWindowReady(false);
-    mainWindow = mainWindowFactory ? mainWindowFactory() : nullptr;
+    mainWindow = GetMainWindowFactory() ? GetMainWindowFactory()() : nullptr;
     MainWindowExists.store(mainWindow != nullptr);
     workerDialogParent.store(mainWindow);
     if (mainWindow)
@@ -294,7 +266,7 @@ void PluginApp::ShowIntroductionWhenFree(bool delivered)
     // at once: nothing would deliver the message to it later.
     BusyState& busy = GetBusyState();
     const bool holdsEvents = dynamic_cast<BusyWindow*>(mainWindow) != nullptr;
-    const bool windowBusy = applicationServices.isBusy ? applicationServices.isBusy() : busy.IsBusy();
+    const bool windowBusy = GetApplicationServices().isBusy ? GetApplicationServices().isBusy() : busy.IsBusy();
     if (holdsEvents && (!delivered || windowBusy || busy.IsInteractionBlocked()))
     {
         busy.PostToMainWindow(Eventy(ThreadEventId::ShowIntroduction, wxString(), 0, false, false, false));
@@ -306,7 +278,7 @@ void PluginApp::ShowIntroductionWhenFree(bool delivered)
 
 void PluginApp::ShowIntroduction()
 {
-    const ApplicationServices& services = applicationServices;
+    const ApplicationServices& services = GetApplicationServices();
     const wxString key = IntroductionTextKey(services.workspaceMode ? services.workspaceMode() : -1);
     if (key.empty())
         return;
@@ -327,19 +299,19 @@ bool PluginApp::HasLiveMainWindow() const
 
 void PluginApp::OnCheckThreadEvent(wxThreadEvent&)
 {
-    if (HasLiveMainWindow() && applicationServices.checkDone)
-        applicationServices.checkDone();
+    if (HasLiveMainWindow() && GetApplicationServices().checkDone)
+        GetApplicationServices().checkDone();
 }
 
 void PluginApp::OnFindThreadEvent(wxThreadEvent& event)
 {
-    if (HasLiveMainWindow() && applicationServices.findEvent)
-        applicationServices.findEvent(event.GetId(), event.GetInt());
+    if (HasLiveMainWindow() && GetApplicationServices().findEvent)
+        GetApplicationServices().findEvent(event.GetId(), event.GetInt());
 }
 
 void PluginApp::OnAppActivate(wxActivateEvent& event)
 {
-    const ApplicationServices& services = applicationServices;
+    const ApplicationServices& services = GetApplicationServices();
     event.Skip();
     const bool active = event.GetActive();
     if (active && HasLiveMainWindow() && services.appActivated)
@@ -354,9 +326,9 @@ void PluginApp::OnAppActivate(wxActivateEvent& event)
 
 void PluginApp::ShowAboutBox()
 {
-    if (applicationServices.showAbout)
+    if (GetApplicationServices().showAbout)
     {
-        applicationServices.showAbout(mainWindow);
+        GetApplicationServices().showAbout(mainWindow);
         return;
     }
     auto* dialog = new wxAbout(mainWindow, AboutWindowId);
@@ -378,11 +350,11 @@ void PluginApp::ShowAboutBox()
 
 void PluginApp::ShowHelpContents()
 {
-    if (applicationServices.showHelp)
+    if (GetApplicationServices().showHelp)
     {
         // Only the installed help file is ever opened, whatever the event
         // carried.
-        applicationServices.showHelp(GetHelpFilePath());
+        GetApplicationServices().showHelp(GetHelpFilePath());
         return;
     }
     OpenHelpContents();
@@ -390,7 +362,7 @@ void PluginApp::ShowHelpContents()
 
 void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
 {
-    const ApplicationServices& services = applicationServices;
+    const ApplicationServices& services = GetApplicationServices();
     switch (event.GetId())
     {
     case ThreadEventId::CreateMainWindow:
@@ -522,8 +494,7 @@ void PluginApp::DispatchThreadEvent(wxThreadEvent& event)
     default:
         if (services.handleOtherEvent)
             services.handleOtherEvent(event);
-        else
-            HandleEngineEvent(event);
+        HandleEngineEvent(event);
         break;
     }
 }

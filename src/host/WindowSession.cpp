@@ -15,27 +15,11 @@
 
 namespace host {
 
-namespace {
-
-std::atomic<bool> viewerWithoutWindows{false};
-
-} // namespace
-
 void ReadViewerWindows()
 {
     char value[64] = {};
     Core().getConfig(hostsdk::ConfigViewerWindows, value, sizeof value);
     SetViewerHasNoWindows(std::strcmp(value, hostsdk::ConfigViewerWindowsNone) == 0);
-}
-
-void SetViewerHasNoWindows(bool none)
-{
-    viewerWithoutWindows.store(none);
-}
-
-bool ViewerHasNoWindows()
-{
-    return viewerWithoutWindows.load();
 }
 
 bool IsWindowSession()

@@ -3,27 +3,26 @@
 // its own windows, and a job file that the viewer hands over while the main
 // window is open.
 //
-// What the main window takes from here (wired where the window is made):
-// - ViewerHasNoWindows(): when true, the window sets its quit-host flag at
-//   construction, so that closing it queues engine command 2052 and then
-//   2076 and the viewer ends with the plug-in.
-// - ApplicationServices::openJobInMainWindow (PluginApp.h): filled by the
-//   window; opens the job as File > Open does.
+// What the main window takes of the session lies below it:
+// - ViewerHasNoWindows() (ApplicationState.h): when true, the window sets
+//   its quit-host flag at construction, so that closing it queues engine
+//   command 2052 and then 2076 and the viewer ends with the plug-in.
+// - ApplicationServices::openJobInMainWindow (ApplicationServices.h):
+//   filled by the window; opens the job as File > Open does.
 // - GetActiveHostDocument() (EngineEvents.h): the path of the viewer's
 //   active document, stored from thread event 2207, for the commands that
 //   import the host's document.
 
 #include <wx/string.h>
 
+#include "ApplicationState.h"
+
 namespace host {
 
 // Reads the viewer's property (hostsdk::ConfigViewerWindows) at the
 // plug-in's start, on the host thread.
 void ReadViewerWindows();
-void SetViewerHasNoWindows(bool none);
-// The viewer has no windows of its own: nothing of it stays on screen when
-// the main window closes. Any thread.
-bool ViewerHasNoWindows();
+// SetViewerHasNoWindows and ViewerHasNoWindows are in ApplicationState.h.
 
 // The main window is open or asked for, and not closing. Host thread.
 bool IsWindowSession();

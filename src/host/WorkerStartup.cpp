@@ -30,6 +30,13 @@ void InstallWorkerAndExportServices()
     // and the controller's check run on the check thread.
     InstallControllerExportChecks();
     InstallControllerCheckServices();
+
+    // The main window shows an interactive export's end through the reply
+    // handler. Kept when installed before.
+    EngineReplyCalls replies = GetEngineReplyCalls();
+    if (!replies.showExportResult)
+        replies.showExportResult = &ShowExportResult;
+    SetEngineReplyCalls(replies);
 }
 
 } // namespace host

@@ -171,7 +171,7 @@ Dispatcher ReadDispatcher()
 // The ids of the thread events by name, as the header numbers them.
 std::map<std::string, int> ThreadEventNumbers()
 {
-    const std::string header = WithoutComments(ReadText(fs::path(VLX_SOURCE_DIR) / "src/host/ThreadEvents.h"));
+    const std::string header = WithoutComments(ReadText(fs::path(VLX_SOURCE_DIR) / "src/ui/panels/ThreadEvents.h"));
     static const std::regex entry(R"((\w+) = (\d+),)");
     std::map<std::string, int> numbers;
     for (auto it = std::sregex_iterator(header.begin(), header.end(), entry); it != std::sregex_iterator(); ++it)

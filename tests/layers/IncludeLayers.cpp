@@ -95,18 +95,8 @@ std::string ListOf(const Folders& folders)
 
 const std::vector<PendingInclude>& PendingIncludes()
 {
-    static const std::vector<PendingInclude> pending = {
-        {"ui/mainframe/MainWindowAssembly.cpp", "EngineEvents.h"},
-        {"ui/mainframe/MainWindowAssembly.cpp", "GuiThread.h"},
-        {"ui/mainframe/MainWindowAssembly.cpp", "PluginApp.h"},
-        {"ui/mainframe/wxMainFrm.cpp", "EngineEvents.h"},
-        {"ui/mainframe/wxMainFrm.cpp", "GuiThread.h"},
-        {"ui/mainframe/wxMainFrm.cpp", "ThreadEvents.h"},
-        {"ui/mainframe/wxMainFrm.cpp", "WindowSession.h"},
-        {"ui/mainframe/wxMainFrm.h", "PluginApp.h"},
-        {"ui/mainframe/wxMainFrmHelp.cpp", "wxAbout.h"},
-        {"ui/mainframe/wxMainFrmMarkPalettes.cpp", "PluginApp.h"},
-    };
+    // Empty: every include points down the layers.
+    static const std::vector<PendingInclude> pending;
     return pending;
 }
 

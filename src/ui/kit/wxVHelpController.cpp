@@ -147,3 +147,9 @@ bool wxVHelpController::DisplayPage(const wxString& page)
     Launch(start);
     return true;
 }
+
+void OpenHelpContents()
+{
+    wxVHelpController help;
+    help.DisplayContents();
+}

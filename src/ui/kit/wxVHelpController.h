@@ -43,3 +43,7 @@ public:
     // the start page; always true.
     bool DisplayPage(const wxString& page);
 };
+
+// Opens the start page of the installed help; nothing when there is none.
+// GUI thread.
+void OpenHelpContents();

@@ -5,7 +5,7 @@
 #include "CanvasContextMenus.h"
 #include "CommandDispatch.h"
 #include "CommandStates.h"
-#include "EngineEvents.h"
+#include "EngineEventServices.h"
 #include "ImportPaletteCalls.h"
 #include "MainMenus.h"
 #include "ShortcutDispatcher.h"
@@ -14,7 +14,6 @@
 #include "Splash.h"
 #include "TemplateThreadHooks.h"
 #include "Typography.h"
-#include "WindowSession.h"
 #include "WorkerDialogWait.h"
 #include "EditingServices.h"
 #include "KitEvents.h"
@@ -44,7 +43,8 @@
 #include "DisplayCache.h"
 #include "DisplayScale.h"
 #include "DockLists.h"
-#include "GuiThread.h"
+#include "ApplicationServices.h"
+#include "ApplicationState.h"
 #include "HelpAddress.h"
 #include "KitState.h"
 #include "LinksThread.h"
@@ -848,7 +848,6 @@ void wxMainFrm::FillApplicationServices()
         // document's pages reads.
         if (event.GetId() == host::ThreadEventId::HostActiveDocument)
             SetHostDocumentPath(event.GetString());
-        host::HandleEngineEvent(event);
     };
     services.openJobInMainWindow = [this](const wxString& path) { OpenHandedJob(path); };
     host::SetApplicationServices(services);
@@ -920,7 +919,10 @@ void wxMainFrm::CreateWorkspaceHandling()
     bridge.isRequestCancelled = [](int32_t requestor) { return GetEngineQueue().IsCancelledRequestor(requestor); };
     bridge.setHandling = [this](bool on) { delivering = on; };
     bridge.showSelectColours = [] { GetBusyState().ShowSelectColoursDialog(); };
-    bridge.exportResult = [](int32_t failed) { host::ShowExportResult(failed != 0); };
+    bridge.exportResult = [](int32_t failed) {
+        if (const auto& show = host::GetEngineReplyCalls().showExportResult)
+            show(failed != 0);
+    };
     bridge.processNext = [] { GetBusyState().ScheduleEventDelivery(); };
     workspace->SetNotificationBridge(bridge);
 

@@ -17,7 +17,7 @@
 #include "KitHost.h"
 #include "MainStatusText.h"
 #include "PlochaSeam.h"
-#include "PluginApp.h"
+#include "MainWindowBase.h"
 #include "StatusIcons.h"
 #include "WorkspaceEvents.h"
 

@@ -3,6 +3,7 @@
 
 #include "wxMainFrm.h"
 
+#include "ApplicationServices.h"
 #include "ControllerQuestions.h"
 #include "CustomMark.h"
 #include "CustomMarkRects.h"

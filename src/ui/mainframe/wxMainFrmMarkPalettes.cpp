@@ -11,7 +11,7 @@
 #include "DataVstup.h"
 #include "KitEvents.h"
 #include "PaletteData.h"
-#include "PluginApp.h"
+#include "ApplicationServices.h"
 #include "UpperWindowCalls.h"
 
 void wxMainFrm::BindMarkPaletteEvents()

@@ -1,5 +1,4 @@
-#include "CProstredi.h"
-#include "KitJobInstall.h"
+#include "FakeKitJob.h"
 #include "FakePalette.h"
 #include "KitTestApp.h"
 #include "LengthUnit.h"
@@ -14,6 +13,7 @@
 
 #include <wx/stattext.h>
 
+using kit_test::FakeKitJob;
 using kit_test::FakePalette;
 using kit_test::FrameworkLog;
 
@@ -31,9 +31,8 @@ class ContentPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The kit asks the controller through the calls the palette framework
-        // installs.
-        InstallKitJobCalls();
+        // The kit asks its job through the calls; a fake job answers.
+        FakeKitJob::Install();
         ResetPaletteGlobals();
         log.Install();
     }
@@ -117,13 +116,14 @@ TEST_F(ContentPanelTest, TrackedItemsShowByModeSubModeAndSizeState)
         {"controller without a rule for the id", 7, AskController, false, false, 5000, -1, 4, None,
          Reach::Normal, true},
     };
-    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
+    FakeKitJob job;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Palettes.controller = &controller;
+        Palettes.controller = job.Handle();
+        job.panelItems.clear();
         if (c.controllerShows >= 0)
-            controller.GetSettings()->SetControlShown(c.id, c.controllerShows == 1);
+            job.panelItems[c.id] = c.controllerShows == 1;
         FakePalette::Options options;
         options.displayMode = c.displayMode;
         PalettePtr palette = Make(options);

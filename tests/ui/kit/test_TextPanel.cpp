@@ -1,7 +1,6 @@
 #include "KitTestApp.h"
 
-#include "CProstredi.h"
-#include "KitJobInstall.h"
+#include "FakeKitJob.h"
 #include "ControlWrappers.h"
 #include "FakePalette.h"
 #include "InkBounds.h"
@@ -55,9 +54,8 @@ class TextPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The kit asks the controller through the calls the palette framework
-        // installs.
-        InstallKitJobCalls();
+        // The kit asks its job through the calls; a fake job answers.
+        kit_test::FakeKitJob::Install();
         frame = new wxFrame(nullptr, wxID_ANY, "number rows");
         frame->Bind(wxEVT_SPINTEXT_CHANGED,
                     [this](wxCommandEvent& e)
@@ -489,8 +487,8 @@ TEST_F(TextPanelTest, TheDigitSampleCarriesThePointUnitInAPaletteOfAPointDocumen
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        CProstredi controller(nullptr, c.unit, UnitPoint);
-        Palettes.controller = &controller;
+        kit_test::FakeKitJob job(c.unit);
+        Palettes.controller = job.Handle();
         auto* palette = new kit_test::FakePalette(kit_test::FakePalette::Options());
         wxWindow* parent = c.inPalette ? static_cast<wxWindow*>(palette->Content()) : frame;
         wxTextPanelT::digitInkTop = -1;

@@ -1,5 +1,4 @@
-#include "CProstredi.h"
-#include "KitJobInstall.h"
+#include "FakeKitJob.h"
 #include "FakePalette.h"
 #include "KitPictures.h"
 #include "ResourcePictures.h"
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+using kit_test::FakeKitJob;
 using kit_test::FakePalette;
 using kit_test::FrameworkLog;
 
@@ -93,9 +93,8 @@ class ToolbarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The kit asks the controller through the calls the palette framework
-        // installs.
-        InstallKitJobCalls();
+        // The kit asks its job through the calls; a fake job answers.
+        FakeKitJob::Install();
         static bool texts = false;
         if (!texts)
         {
@@ -434,21 +433,21 @@ TEST_F(ToolbarTest, ToolStatesFollowModeAndPalettes)
 // follow the controller's tool-tip setting.
 TEST_F(ToolbarTest, FileToolsFollowTheController)
 {
-    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
-    controller.SetToolTips(false);
+    FakeKitJob job;
+    job.settings.ToolTip = false;
     Make(7421, {{3703, "Save", 0, All}, {4018, "Last job", 0, All}, {4017, "Last template", 0, All}},
-         DockState::Floating, &controller);
+         DockState::Floating, job.Handle());
     auto disabled = [this](int id) { return (bar->FindTool(id)->GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0; };
     EXPECT_NE(bar->GetWindowStyleFlag() & wxAUI_TB_NO_TOOLTIPS, 0);
-    controller.saved = true;
+    job.saved = true;
     bar->SetToolMode(4, 0);
     EXPECT_TRUE(disabled(3703));
     EXPECT_TRUE(disabled(4018));
     EXPECT_TRUE(disabled(4017));
 
-    controller.saved = false;
-    controller.jobhistory.Add("job.vlx");
-    controller.SetToolTips(true);
+    job.saved = false;
+    job.jobHistory = true;
+    job.settings.ToolTip = true;
     bar->SetToolMode(4, 0);
     EXPECT_FALSE(disabled(3703));
     EXPECT_FALSE(disabled(4018));
@@ -463,11 +462,11 @@ TEST_F(ToolbarTest, FileToolsFollowTheController)
 // every group's strip when the job has several.
 TEST_F(ToolbarTest, RulersAndPageToolStates)
 {
-    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
-    PageGroups& groups = *controller.GetDocument().GetPageGroups();
+    FakeKitJob job;
+    PageGroups& groups = *job.document.GetPageGroups();
     while (groups.GetGroupCount() > 0)
         groups.RemoveGroup(groups.GetGroupId(0), false);
-    Make(7420, {{4005, "Rulers", 1, All}, {4019, "Pages", 1, 6}}, DockState::Floating, &controller);
+    Make(7420, {{4005, "Rulers", 1, All}, {4019, "Pages", 1, 6}}, DockState::Floating, job.Handle());
     auto checked = [this](int id) { return (bar->FindTool(id)->GetState() & wxAUI_BUTTON_STATE_CHECKED) != 0; };
     std::vector<std::unique_ptr<wxFrame>> strips;
     auto openStrip = [&strips](int windowId)
@@ -510,7 +509,7 @@ TEST_F(ToolbarTest, RulersAndPageToolStates)
             groups.SetGroupPanelId(3500 + id, id);
         for (int windowId : row.open)
             openStrip(windowId);
-        controller.GetSettings()->Rulers = row.rulers;
+        job.settings.Rulers = row.rulers;
         bar->SetToolMode(4, 0);
         EXPECT_EQ(checked(4005), row.rulers);
         EXPECT_EQ(checked(4019), row.pagesChecked);
@@ -591,9 +590,9 @@ TEST_F(ToolbarTest, ThePageToolAsksTheJobForItsPageGroups)
     };
     calls.clear = [](bool) { ++clears; };
     SetToolbarHighlightCalls(calls, nullptr);
-    CProstredi controller(nullptr, UnitMillimetre, UnitPoint);
-    PageGroups& groups = *controller.GetDocument().GetPageGroups();
-    Make(7422, {{4019, "Pages", 1, 6}, {3101, "Sheet", 1, All}}, DockState::Floating, &controller);
+    FakeKitJob job;
+    PageGroups& groups = *job.document.GetPageGroups();
+    Make(7422, {{4019, "Pages", 1, 6}, {3101, "Sheet", 1, All}}, DockState::Floating, job.Handle());
     wxMouseEvent event(wxEVT_MOTION);
     event.SetPosition(bar->ScreenToClient(ToolCentreOnScreen(4019)));
     for (int count : {1, 2, 1})

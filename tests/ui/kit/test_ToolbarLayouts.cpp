@@ -3,8 +3,7 @@
 // writes when it goes, and when it writes nothing at all.
 
 #include "BackupController.h"
-#include "CProstredi.h"
-#include "KitJobInstall.h"
+#include "FakeKitJob.h"
 #include "ExportSetting.h"
 #include "FakePalette.h"
 #include "KitTestApp.h"
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+using kit_test::FakeKitJob;
 using kit_test::FakePalette;
 using kit_test::FrameworkLog;
 
@@ -132,9 +132,8 @@ class ToolbarLayoutsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The kit asks the controller through the calls the palette framework
-        // installs.
-        InstallKitJobCalls();
+        // The kit asks its job through the calls; a fake job answers.
+        FakeKitJob::Install();
         ResetPaletteGlobals();
         log.Install();
         WriteTools({});
@@ -152,14 +151,14 @@ protected:
     wxVAuiToolBar* Make(const ToolbarSpec& spec, int mode, int dockState = DockState::Floating)
     {
         Close();
-        controller = std::make_unique<CProstredi>(nullptr, UnitMillimetre, UnitPoint);
-        controller->GetDocument().SetMode(mode, false);
+        job = std::make_unique<FakeKitJob>();
+        job->document.SetMode(mode, false);
         FakePalette::Options options;
         options.flags = ContentFlag::Toolbar | ContentFlag::NoTitle;
         palette = new FakePalette(options);
         palette->dockState = dockState;
         palette->name = spec.name;
-        bar = new wxVAuiToolBar(palette->Content(), spec.id, controller.get(), palette, &editMode);
+        bar = new wxVAuiToolBar(palette->Content(), spec.id, job->Handle(), palette, &editMode);
         palette->toolbar = bar;
         for (const ToolSpec& tool : spec.tools)
             bar->AddTool(tool.id, wxString::Format("T%d", tool.id), ToolPicture(), wxString(), tool.kind, tool.mask);
@@ -177,7 +176,7 @@ protected:
         delete palette;
         palette = nullptr;
         bar = nullptr;
-        controller.reset();
+        job.reset();
     }
 
     std::vector<int> Shown() const
@@ -206,7 +205,7 @@ protected:
 
     FrameworkLog log;
     EditMode editMode;
-    std::unique_ptr<CProstredi> controller;
+    std::unique_ptr<FakeKitJob> job;
     FakePalette* palette = nullptr;
     wxVAuiToolBar* bar = nullptr;
     bool loaded = false;

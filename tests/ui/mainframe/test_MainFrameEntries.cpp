@@ -5,6 +5,7 @@
 
 #include "MainFrameFixture.h"
 
+#include "ApplicationServices.h"
 #include "CSkupMont.h"
 #include "ControllerQuestions.h"
 #include "CustomMark.h"

@@ -3,6 +3,8 @@
 
 #include "MainFrameFixture.h"
 
+#include "ApplicationServices.h"
+#include "EngineEvents.h"
 #include "Accel.h"
 #include "CProstredi.h"
 #include "CommandDispatch.h"
@@ -367,7 +369,11 @@ TEST_F(WiringTest, HostNotificationsGoToTheWindowUnlessInteractiveWorkIsCancelle
     OpenFrame();
     const host::ApplicationServices services = host::GetApplicationServices();
     ASSERT_TRUE(services.deliverDeferredEvent);
-    // The export result (2240) shows its box; the test answers it.
+    // The export result (2240) shows the host's box, as the host installs
+    // it at its start; the test answers it.
+    host::EngineReplyCalls replies;
+    replies.showExportResult = &host::ShowExportResult;
+    host::SetEngineReplyCalls(replies);
     int boxes = 0;
     SetControllerQuestionHandler([&](ControllerQuestion&) {
         ++boxes;
@@ -384,6 +390,7 @@ TEST_F(WiringTest, HostNotificationsGoToTheWindowUnlessInteractiveWorkIsCancelle
     services.deliverDeferredEvent(2240, 1, wxString());
     EXPECT_EQ(boxes, 2);
     SetControllerQuestionHandler(nullptr);
+    host::SetEngineReplyCalls(host::EngineReplyCalls());
 }
 
 TEST_F(WiringTest, TheSheetViewReadsItsOptionsFromThisWindowsControllerOnly)

@@ -9,7 +9,7 @@
 #include "BusyLoop.h"
 #include "BusyState.h"
 #include "CProstredi.h"
-#include "GuiThread.h"
+#include "ApplicationState.h"
 #include "JobFileFormat.h"
 #include "DockLists.h"
 #include "ExportCommands.h"

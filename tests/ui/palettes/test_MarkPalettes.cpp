@@ -20,7 +20,7 @@
 #include "MarksServices.h"
 #include "ModalRunner.h"
 #include "OneMarkInfo.h"
-#include "PluginApp.h"
+#include "ApplicationServices.h"
 #include "MontazStateServices.h"
 #include "Montaz.h"
 #include "PaletteData.h"

@@ -3,7 +3,6 @@
 #include "AboutWrap.h"
 #include "DisplayScale.h"
 #include "HelpAddress.h"
-#include "HelpContents.h"
 #include "MessageText.h"
 #include "PredvolbyData.h"
 #include "ResourcePictures.h"
@@ -11,6 +10,7 @@
 #include "VersionText.h"
 #include "WindowRegistry.h"
 #include "wxRBitmap.h"
+#include "wxVHelpController.h"
 
 #include <wx/brush.h>
 #include <wx/button.h>
