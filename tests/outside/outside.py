@@ -482,6 +482,21 @@ def save_as_in_chooser(path, title="Save as"):
     wait_window_gone(title)
 
 
+def save_as_offered(name, title="Save as"):
+    """Presses Save in the open file chooser titled title once its name
+    field offers name, and returns: the file goes into the folder the
+    chooser starts in."""
+    chooser = wait_window(title)
+    field = poll("the chooser's name field", lambda: next(iter(descendants(
+        chooser, lambda a: a.getRoleName() == "text")), None))
+    try:
+        poll(f'the chooser to offer "{name}"', lambda: text_of(field) == name, 5)
+    except ScenarioFailed:
+        fail(f'the chooser offers the name "{text_of(field)}", not "{name}"')
+    press(chooser, "Save")
+    wait_window_gone(title)
+
+
 # ------------------------------------------------------------- screenshots
 
 
