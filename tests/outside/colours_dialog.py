@@ -1,7 +1,8 @@
 """Opens the example job, presses the navigator's "Colours..." button and
 reads the window stacking as the X server keeps it: the modal dialog is
-above the main window and above every palette. OK closes the dialog, and the
-palettes are where they were before it opened.
+above the main window and above every palette, also after the user has
+clicked each of them (the window manager activates the window clicked). OK
+closes the dialog, and the palettes are where they were before it opened.
 
 The palettes are the program's windows other than the main window and the
 dialog (each a frame of its own on the bus); their places are the screen
@@ -106,6 +107,20 @@ def scenario(work):
     answer = o.poll("the program's windows to be stacked", above_all)
     if answer != "above":
         o.fail(f"the dialog is under the windows {answer} (the main window is {hex(main)})")
+
+    # The user clicks each palette and the main window while the dialog
+    # waits: the window manager activates the window clicked, and the
+    # dialog stays on top.
+    for window in x_program_windows():
+        if window == dialog:
+            continue
+        subprocess.run(["xdotool", "windowactivate", str(window)], capture_output=True, timeout=30)
+        answer = o.poll("the program's windows to be stacked", above_all)
+        if answer != "above":
+            try:
+                answer = o.poll("the dialog to come back on top", lambda: above_all() == "above", 5)
+            except o.ScenarioFailed:
+                o.fail(f"after a click on the window {hex(window)} the dialog is under the windows {answer}")
 
     o.press(o.window_titled(DIALOG), "OK")
     o.wait_window_gone(DIALOG)
