@@ -34,7 +34,7 @@ def scenario(work):
     # the bus would keep the program off the bus while the chooser is open.
     saved = os.path.join(folder, "one column.vlx")
     o.key("ctrl+shift+s", window=o.main_window().name)
-    o.save_as_in_chooser(saved)
+    o.save_as_in_chooser(saved, offered="booklet.vlx")
     o.wait_file(saved)
     o.poll("the title to name the saved job", lambda: o.main_window().name.endswith(" - one column.vlx"))
     if not filecmp.cmp(job, before, shallow=False):
