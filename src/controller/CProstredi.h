@@ -797,6 +797,9 @@ private:
     void ReportFileError(DataFile& file);
     // The text of ReportFileError.
     wxString FileErrorText(DataFile& file) const;
+    // A window message about a file says which file: the reason texts do not
+    // carry the name, as a run's report line already starts with it.
+    static wxString WithFileNamed(const wxString& text, const wxString& path);
     void ShowMessage(int messageId, const wxString& text, const wxString& title);
     // The groups of the menu dispatcher (CProstrediMenu.cpp); each answers
     // false when the command failed and the kept document is to come back.

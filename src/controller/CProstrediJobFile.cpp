@@ -201,7 +201,14 @@ void CProstredi::ReportFileError(DataFile& file)
         AddJobReportEntry(JobReportFileError, GetBatchThreadId(), text, wxString());
         return;
     }
-    ShowMessage(3, text, GetTextForKey(wxS("MSG/ERROR")));
+    ShowMessage(3, WithFileNamed(text, file.GetFileName()), GetTextForKey(wxS("MSG/ERROR")));
+}
+
+wxString CProstredi::WithFileNamed(const wxString& text, const wxString& path)
+{
+    if (path.empty() || text.Contains(path))
+        return text;
+    return text + wxS("\n") + path;
 }
 
 wxString CProstredi::GetLastStatePath() const

@@ -276,12 +276,16 @@ bool CProstredi::ReadPageGroupsOf(DataFile& file, const std::vector<int32_t>& st
         args.refusal = &reason;
         if (!temporary->FindGroup(id).LoadPages(file, args, false))
         {
-            if (reason.empty())
+            // A reason from the page reader names its own file; the general
+            // one does not, and the window then names the job.
+            const bool general = reason.empty();
+            if (general)
                 reason = FileErrorText(file);
             if (refusal)
                 *refusal = reason;
             else if (mainwindow)
-                ShowMessage(3, reason, GetTextForKey(wxS("MSG/ERROR")));
+                ShowMessage(3, general ? WithFileNamed(reason, file.GetFileName()) : reason,
+                            GetTextForKey(wxS("MSG/ERROR")));
             else
                 AddJobReportEntry(JobReportFileError, GetBatchThreadId(), reason, wxString());
             return false;

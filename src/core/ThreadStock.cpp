@@ -1,5 +1,8 @@
 #include "ThreadStock.h"
 
+#include <wx/font.h>
+#include <wx/gdicmn.h>
+
 namespace ThreadStock
 {
 // Built from plain values, never copied from the shared stock objects, so
@@ -56,5 +59,30 @@ const wxBrush& BlackBrush()
 {
     thread_local const wxBrush brush(wxColour(0, 0, 0), wxBRUSHSTYLE_SOLID);
     return brush;
+}
+
+namespace
+{
+void Hold(const wxObject* stock)
+{
+    if (stock == nullptr || stock->GetRefData() == nullptr)
+        return;
+    // Only the count is raised: the object itself stays as it is.
+    wxObjectRefData* data = const_cast<wxObjectRefData*>(stock->GetRefData());
+    for (int i = 0; i < ToolkitStockReserve; ++i)
+        data->IncRef();
+}
+} // namespace
+
+void HoldToolkitStock()
+{
+    for (int item = wxStockGDI::BRUSH_BLACK; item <= wxStockGDI::BRUSH_WHITE; ++item)
+        Hold(wxStockGDI::GetBrush(static_cast<wxStockGDI::Item>(item)));
+    for (int item = wxStockGDI::COLOUR_BLACK; item <= wxStockGDI::COLOUR_WHITE; ++item)
+        Hold(wxStockGDI::GetColour(static_cast<wxStockGDI::Item>(item)));
+    for (int item = wxStockGDI::FONT_ITALIC; item <= wxStockGDI::FONT_SWISS; ++item)
+        Hold(wxStockGDI::instance().GetFont(static_cast<wxStockGDI::Item>(item)));
+    for (int item = wxStockGDI::PEN_BLACK; item <= wxStockGDI::PEN_WHITE; ++item)
+        Hold(wxStockGDI::GetPen(static_cast<wxStockGDI::Item>(item)));
 }
 } // namespace ThreadStock

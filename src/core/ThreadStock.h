@@ -21,4 +21,20 @@ const wxPen& WhitePen();
 const wxBrush& TransparentBrush();
 const wxBrush& WhiteBrush();
 const wxBrush& BlackBrush();
+
+// The toolkit's own device contexts cannot be kept off the shared stock: a
+// memory or window context copies the stock black and white, the black pen,
+// the white brush and the normal font as it is made and drops them as it
+// goes, on whichever thread makes it. Two threads doing so at once lose
+// counts now and then, and a count that falls to nought frees the stock
+// object under every other user ("invalid pen" on the next GetStyle, or a
+// crash). This gives every stock colour, pen, brush and font a reserve of
+// references so large that lost counts can never bring it to nought. Call
+// it on the interface thread after the toolkit has started and before any
+// other thread draws; again after every start of the toolkit, since its
+// clean-up makes new stock objects for the next start.
+void HoldToolkitStock();
+
+// The size of that reserve.
+constexpr int ToolkitStockReserve = 1 << 22;
 } // namespace ThreadStock

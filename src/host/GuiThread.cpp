@@ -8,6 +8,7 @@
 #include "KitState.h"
 #include "PluginApp.h"
 #include "ThreadEvents.h"
+#include "ThreadStock.h"
 #include "ToolkitLog.h"
 
 #include "CommandExecutor.h"
@@ -131,6 +132,9 @@ uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
     }
     // After the toolkit's start, which installs its own handler.
     InstallDisplayLossHandler();
+    // Before any other thread draws with the toolkit's device contexts.
+    ThreadStock::HoldToolkitStock();
+    InstallToolkitAssertHandler();
     uint32_t result = 0;
     {
         // The toolkit's log windows stay away for the thread's whole run.

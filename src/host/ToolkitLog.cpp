@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
+#include <wx/debug.h>
 #include <wx/log.h>
+#include <wx/thread.h>
 
 namespace host
 {
@@ -28,7 +32,46 @@ private:
     const bool verbose;
 };
 
+wxAssertHandler_t toolkitHandler = nullptr;
+
+void OnToolkitAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                        const wxString& message)
+{
+    const bool interfaceThread = wxIsMainThread();
+    const wxString text =
+        ToolkitAssertionLine(file, line, function, condition, message, interfaceThread, static_cast<long>(gettid()));
+    std::fprintf(stderr, "%s\n", text.utf8_str().data());
+    std::fflush(stderr);
+#ifndef NDEBUG
+    if (interfaceThread && toolkitHandler != nullptr)
+        toolkitHandler(file, line, function, condition, message);
+#endif
+}
+
 } // namespace
+
+wxString ToolkitAssertionLine(const wxString& file, int line, const wxString& function,
+                              const wxString& condition, const wxString& message,
+                              bool interfaceThread, long threadId)
+{
+    wxString text = wxString::Format("toolkit assertion: %s(%d): \"%s\" failed in %s()", file, line, condition,
+                                     function);
+    if (!message.empty())
+        text << ": " << message;
+    if (interfaceThread)
+        text << wxString::Format(" [interface thread %ld]", threadId);
+    else
+        text << wxString::Format(" [worker thread %ld]", threadId);
+    return text;
+}
+
+void InstallToolkitAssertHandler()
+{
+    const wxAssertHandler_t previous = wxSetAssertHandler(&OnToolkitAssertion);
+    // A second start of the toolkit finds this handler in place already.
+    if (previous != &OnToolkitAssertion)
+        toolkitHandler = previous;
+}
 
 bool IsVerboseRun()
 {

@@ -550,6 +550,46 @@ void CollectTexts(wxWindow& window, wxString& texts)
 // and opens the start page of the plug-in's own help, as the help command
 // does; no address outside the domain reserved for examples appears in the
 // box, in the viewer's description of the plug-in or in the help notes.
+// GTK runs a menu item's activation inside the call that chose it: a click,
+// or a screen reader's action over the accessibility bus. A dialog opened
+// there kept that call waiting, and the program silent on the bus, until
+// the dialog closed. The item of the menu bar now returns first and its
+// dialog runs right after; a command sent as a key sends it runs at once.
+TEST_F(DialogsEndToEnd, AMenuBarItemReturnsBeforeItsDialogRunsAndTheDialogThenRuns)
+{
+    Load(Viewer());
+    OpenWindow();
+    auto runs = std::make_shared<std::atomic<int>>(0);
+    Answer(
+        [runs](wxDialog& dialog)
+        {
+            if (!dynamic_cast<wxAbout*>(&dialog))
+                return 0;
+            ++*runs;
+            return int(wxID_OK);
+        });
+    ASSERT_TRUE(WaitForCommand(5014)) << Diagnostics();
+    std::function<int()> activate = [runs]
+    {
+        wxMainFrm* frame = MainFrame();
+        wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+        wxMenuItem* item = bar ? bar->FindItem(5014) : nullptr;
+        if (item == nullptr || item->GetMenuItem() == nullptr)
+            return -1;
+        gtk_menu_item_activate(GTK_MENU_ITEM(item->GetMenuItem()));
+        return runs->load();
+    };
+    int runsDuringActivation = -1;
+    ASSERT_TRUE(OnGui(activate, runsDuringActivation));
+    EXPECT_EQ(runsDuringActivation, 0);
+    EXPECT_TRUE(Viewer().RunIdleUntil([&] { return runs->load() == 1; }, Bound)) << Diagnostics();
+
+    // The road of the keys (and of the program's own commands) is unchanged.
+    ASSERT_TRUE(SendCommand(5014));
+    EXPECT_EQ(runs->load(), 2);
+    CloseAndEnd();
+}
+
 TEST_F(DialogsEndToEnd, TheAboutBoxLinkOpensTheHelpAndNoRealAddressIsNamed)
 {
     Load(Viewer());

@@ -19,6 +19,10 @@
 #include <cstdlib>
 #include <thread>
 
+#include <unistd.h>
+
+#include <wx/debug.h>
+
 namespace {
 
 bool HasDisplay()
@@ -89,4 +93,57 @@ TEST(GuiThread, StartsOpensTheWindowAndStopsFiftyTimes)
     }
     SetModalRunner(ModalRunner());
     host::SetMainWindowFactory(nullptr);
+}
+
+// A toolkit assertion on a worker thread once ended the program with a trap
+// and nothing but the toolkit's own line. Now the plug-in's start installs
+// a handler: the line names the file, line, condition and thread, and the
+// program goes on, on a worker thread and (in a release build) on the GUI
+// thread alike.
+TEST(GuiThread, ToolkitAssertionsAreLoggedAndTheProgramGoesOn)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    HostTestViewer fixture(false);
+    ASSERT_EQ(fixture.viewer().LoadEntry(&host::PlugInMain), vlxviewer::LoadResult::Loaded);
+    ASSERT_TRUE(host::IsGuiRunning());
+
+    const int expected = 2;
+    int workerLine = 0;
+    long workerTid = 0;
+    testing::internal::CaptureStderr();
+    std::thread worker(
+        [&]
+        {
+            workerTid = static_cast<long>(gettid());
+            const int measured = 3;
+            workerLine = __LINE__ + 1;
+            wxASSERT_MSG(measured == expected, "measured on a worker");
+        });
+    worker.join();
+    int guiLine = 0;
+    bool ran = false;
+    ASSERT_TRUE(RunOnGuiThread<bool>(
+        [&guiLine, expected]
+        {
+            const int shown = 4;
+            guiLine = __LINE__ + 1;
+            wxASSERT_MSG(shown == expected, "shown on the interface");
+            return true;
+        },
+        ran));
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    const std::string workerExpected = "toolkit assertion: " __FILE__ "(" + std::to_string(workerLine) +
+                                       "): \"measured == expected\" failed in operator()(): measured on a worker "
+                                       "[worker thread " + std::to_string(workerTid) + "]";
+    EXPECT_NE(log.find(workerExpected), std::string::npos) << log;
+#ifdef NDEBUG
+    const std::string guiExpected = "toolkit assertion: " __FILE__ "(" + std::to_string(guiLine) +
+                                    "): \"shown == expected\" failed in operator()(): shown on the interface "
+                                    "[interface thread " + std::to_string(host::GetLastGuiThreadId()) + "]";
+    EXPECT_NE(log.find(guiExpected), std::string::npos) << log;
+#endif
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(fixture.viewer().Unload());
 }

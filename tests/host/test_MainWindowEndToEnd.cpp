@@ -1957,7 +1957,7 @@ TEST_F(MainWindowEndToEnd, AJobWithADamagedMarkToldWhenItOpensAndInTheExportsRep
 // File > Open of an XML job whose pages come from a file that gives none:
 // the open is refused with one message that names the file and says what is
 // wrong, and the window keeps the job it had.
-TEST_F(MainWindowEndToEnd, AnXmlJobWhosePagesCannotBeReadIsRefusedWithOneMessageNamingTheFile)
+TEST_F(MainWindowEndToEnd, AJobThatCannotBeReadIsRefusedWithOneMessageNamingTheFile)
 {
     Load(Viewer());
     OpenWindow();
@@ -1983,12 +1983,16 @@ TEST_F(MainWindowEndToEnd, AnXmlJobWhosePagesCannotBeReadIsRefusedWithOneMessage
     struct Case
     {
         const char* what;
-        std::string source; // the file the job's pages come from
-        std::string says;   // the one message
+        std::string source;  // the file the job's pages come from
+        std::string says;    // the one message; the job's own path is added where it is %J
+        std::string content; // the job file's bytes instead of the saved job's
+        const char* name;    // the job file's extension
     };
     const Case cases[] = {
-        {"a PDF without pages", empty, "The file " + empty + " has no pages."},
-        {"a PDF that is not there", gone, "The file " + gone + " could not be read."},
+        {"a PDF without pages", empty, "The file " + empty + " has no pages.", {}, ".xml"},
+        {"a PDF that is not there", gone, "The file " + gone + " could not be read.", {}, ".xml"},
+        // The reason texts name no file: the window adds the job's path.
+        {"a damaged job", {}, "The file is damaged or is not a Vorlex Radozur file. %J", "VLX\x01 not a job", ".vlx"},
     };
     // What the window holds: its first group's first page and how many.
     std::function<std::string()> firstPages = [] {
@@ -2006,11 +2010,18 @@ TEST_F(MainWindowEndToEnd, AnXmlJobWhosePagesCannotBeReadIsRefusedWithOneMessage
     {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        std::string text = written;
-        for (std::size_t at = text.find(pdf); at != std::string::npos; at = text.find(pdf, at + c.source.size()))
-            text.replace(at, pdf.size(), c.source);
-        const std::string job = (work / ("job" + std::to_string(i) + ".xml")).string();
+        std::string text = c.content;
+        if (text.empty())
+        {
+            text = written;
+            for (std::size_t at = text.find(pdf); at != std::string::npos; at = text.find(pdf, at + c.source.size()))
+                text.replace(at, pdf.size(), c.source);
+        }
+        const std::string job = (work / ("job" + std::to_string(i) + c.name)).string();
         std::ofstream(job, std::ios::binary) << text;
+        std::string says = c.says;
+        if (const std::size_t at = says.find("%J"); at != std::string::npos)
+            says.replace(at, 2, job);
 
         auto shown = std::make_shared<std::vector<std::string>>();
         Answer([shown](wxDialog& dialog) {
@@ -2051,7 +2062,7 @@ TEST_F(MainWindowEndToEnd, AnXmlJobWhosePagesCannotBeReadIsRefusedWithOneMessage
         ASSERT_TRUE(OnGui(read, copied) && copied);
         for (std::string& message : messages)
             std::replace(message.begin(), message.end(), '\n', ' ');
-        EXPECT_EQ(messages, std::vector<std::string>{c.says}) << Diagnostics();
+        EXPECT_EQ(messages, std::vector<std::string>{says}) << Diagnostics();
         std::string after;
         ASSERT_TRUE(OnGui(firstPages, after));
         EXPECT_EQ(after, before);

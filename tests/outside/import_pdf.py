@@ -38,11 +38,10 @@ def scenario(work):
         o.fail(f"the booklet has the pages {got}, not four of 302 x 216 mm")
 
     saved = os.path.join(folder, "pages_imposed.vlx")
-    # The new job has no file yet: Save asks for its name, and offers the
-    # job's name beside the PDF (the program runs in another folder). The
-    # menu's shortcut, as the item chosen over the bus would keep the
-    # program off the bus while the chooser is open.
-    o.key("ctrl+s", window=o.main_window().name)
+    # The new job has no file yet: File > Save asks for its name, and
+    # offers the job's name beside the PDF (the program runs in another
+    # folder).
+    o.menu("File", "Save")
     o.save_as_offered("pages_imposed.vlx")
     o.wait_file(saved)
     o.poll("the title to show the job saved", lambda: o.main_window().name.endswith(" - pages_imposed.vlx"))

@@ -30,10 +30,10 @@ def scenario(work):
     o.enter_number(o.field_after(o.application, "Columns"), 1, lambda: counts_sheets(4),
                    "the navigator to read 1 of 4")
 
-    # File > Save as by the shortcut the menu shows: the item chosen over
-    # the bus would keep the program off the bus while the chooser is open.
+    # File > Save as chosen over the bus: the item's action returns at once
+    # and the chooser, open meanwhile, is read and filled over the bus.
     saved = os.path.join(folder, "one column.vlx")
-    o.key("ctrl+shift+s", window=o.main_window().name)
+    o.menu("File", "Save as...")
     o.save_as_in_chooser(saved, offered="booklet.vlx")
     o.wait_file(saved)
     o.poll("the title to name the saved job", lambda: o.main_window().name.endswith(" - one column.vlx"))

@@ -28,6 +28,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -249,6 +250,55 @@ bool CommandDispatch::SendCommand(int id)
 }
 
 void CommandDispatch::OnMenuEvent(wxCommandEvent& event)
+{
+    const wxMenu* menu = SourceMenu(event);
+    if (menu == nullptr || menu->GetMenuBar() == nullptr || !TakesRoute(FindMenuRoute(event.GetId())))
+    {
+        Route(event);
+        return;
+    }
+    // An item of the menu bar runs its command once the item's activation
+    // has returned. GTK activates a menu item inside the call that chose it
+    // (a click, or a screen reader's action over the accessibility bus), and
+    // a dialog the command opened there would keep that call, and with it
+    // the program's answers on the bus, waiting until the dialog closed: a
+    // screen reader could not read the dialog. Keys and commands the program
+    // sends itself still run at once.
+    std::weak_ptr<bool> alive = m_alive;
+    wxWeakRef<wxMenu> source(const_cast<wxMenu*>(menu));
+    wxCommandEvent later(event);
+    m_frame.CallAfter(
+        [this, alive, source, later]() mutable
+        {
+            // The dispatch or the menu bar may have gone meanwhile (the
+            // window closed, the menus rebuilt): the item is no longer there.
+            if (!alive.expired() && source)
+                Route(later);
+        });
+}
+
+bool CommandDispatch::TakesRoute(CommandRoute route) const
+{
+    switch (route)
+    {
+    case CommandRoute::Command:
+    case CommandRoute::Undo:
+    case CommandRoute::Redo:
+    case CommandRoute::RotateLayout:
+    case CommandRoute::AddPdfTool:
+    case CommandRoute::RecentFile:
+    case CommandRoute::RecentListMenu:
+        return true;
+    case CommandRoute::None:
+        return false;
+    default:
+        break;
+    }
+    const auto handler = m_routes.find(route);
+    return handler != m_routes.end() && handler->second;
+}
+
+void CommandDispatch::Route(wxCommandEvent& event)
 {
     const CommandRoute route = FindMenuRoute(event.GetId());
     switch (route)

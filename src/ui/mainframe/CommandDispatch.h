@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CProstredi;
@@ -200,6 +201,9 @@ public:
 
 private:
     void OnMenuEvent(wxCommandEvent& event);
+    // Runs the event's command by its route; Skip when nothing takes it.
+    void Route(wxCommandEvent& event);
+    bool TakesRoute(CommandRoute route) const;
     bool AcceptedByMenuItem(wxCommandEvent& event, int id);
     bool AcceptedOffMenuBar(wxCommandEvent& event, int id);
     bool AcceptedByPopup(const wxCommandEvent& event, int id) const;
@@ -220,4 +224,6 @@ private:
     std::map<CommandRoute, std::function<void(wxCommandEvent&)>> m_routes;
     bool m_contextMenu = false;
     wxPoint m_contextPoint;
+    // Expires with the dispatch: a command put off to later finds out.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
