@@ -744,6 +744,8 @@ public:
     // File dialogs: false when cancelled or no dialog can be shown.
     bool ChooseOpenPath(bool isTemplate, wxString& path, wxString& name, bool allowPdf);
     bool ChooseSavePath(wxString& path, wxString& name, bool isTemplate);
+    // Where a job's save dialog starts when no path is given.
+    wxString JobSaveFolder() const;
     bool ChoosePdfFiles(wxString& path, wxArrayString& names);
     void OpenFromHistory(int index, bool jobs);
     // The host changed (2211), saved (2213) or closed (2209) a source document.

@@ -12,11 +12,13 @@
 #include "Krizky.h"
 #include "Montaz.h"
 #include "PageGroups.h"
+#include "PdfSoubory.h"
 #include "TextTable.h"
 #include "VDataFile.h"
 #include "WorkThread.h"
 #include "XDataFile.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -319,6 +321,22 @@ bool CProstredi::ChooseOpenPath(bool isTemplate, wxString& path, wxString& name,
     return true;
 }
 
+wxString CProstredi::JobSaveFolder() const
+{
+    // A job is saved beside itself, and a job never saved beside the PDF it
+    // was made from: that is where its user looks for it, not wherever the
+    // last job happened to go.
+    if (!jobpath.empty() && wxFileName::DirExists(GetFolderOfKind(JobFile::FolderOfJob)))
+        return GetFolderOfKind(JobFile::FolderOfJob);
+    const DocumentData& doc = static_cast<const DocumentData&>(*document);
+    const PdfSoubory& sources = doc.GetOwnPageGroups().GetSourceFiles();
+    const int main = std::max(sources.FindFile(doc.GetOwnSkupMont().basename, true), 0);
+    const wxString input = sources.GetFileName(main);
+    if (!input.empty() && wxFileName(input).IsAbsolute() && wxFileName::DirExists(wxFileName(input).GetPath()))
+        return wxFileName(input).GetPath();
+    return GetFolderOfKind(JobFile::FolderLastImpo);
+}
+
 bool CProstredi::ChooseSavePath(wxString& path, wxString& name, bool isTemplate)
 {
     const JobFileDialogs& dialogs = GetJobFileDialogs();
@@ -331,7 +349,7 @@ bool CProstredi::ChooseSavePath(wxString& path, wxString& name, bool isTemplate)
             path = hint.empty() ? GetFolderOfKind(JobFile::FolderLastTemplate)
                                 : wxFileName(hint).GetPath();
         else
-            path = GetFolderOfKind(JobFile::FolderLastImpo);
+            path = JobSaveFolder();
     }
     wxString folder;
     if (wxFileName::FileExists(path))

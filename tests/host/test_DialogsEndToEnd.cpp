@@ -88,6 +88,18 @@ protected:
 
     static CProstredi& Controller() { return *MainFrame()->GetController(); }
 
+    // The one file dialog the command opens, cancelled: nothing is written.
+    FileDialogRun CancelledSaveDialog(int command)
+    {
+        AnswerFiles([](FileDialogRun&) { return int(wxID_CANCEL); });
+        TakeFileDialogRuns();
+        SendCommand(command);
+        Settle();
+        std::vector<FileDialogRun> runs = TakeFileDialogRuns();
+        EXPECT_EQ(runs.size(), 1u) << Diagnostics();
+        return runs.empty() ? FileDialogRun() : runs.front();
+    }
+
     static wxString UserData() { return Controller().GetUserDataPath(); }
 };
 
@@ -142,6 +154,62 @@ TEST_F(DialogsEndToEnd, FileOpenOffersJobsAndPdfsWithImagesAndImportsACapitalise
     EXPECT_TRUE(imported.known) << Diagnostics();
     EXPECT_EQ(imported.pages, 8);
     EXPECT_EQ(imported.groupPages, 8);
+    CloseAndEnd();
+}
+
+// Save as starts in the folder of the job with the job's name filled in,
+// whatever folder the program runs in.
+TEST_F(DialogsEndToEnd, SaveAsStartsInTheJobsFolderWithItsName)
+{
+    Start();
+    const FileDialogRun run = CancelledSaveDialog(3704);
+    EXPECT_EQ(run.directory.utf8_string(), (work / "").string());
+    EXPECT_EQ(run.file, "booklet.vlx");
+    CloseAndEnd();
+}
+
+// A job never saved (the viewer's PDF imported) is saved beside that PDF
+// under the name the import gave it, by Save as and by File > Save alike.
+TEST_F(DialogsEndToEnd, SaveOfAJobNeverSavedStartsBesideTheImportedPdf)
+{
+    // The PDF in a folder of its own, away from the example's.
+    const fs::path scans = work / "scans";
+    fs::create_directories(scans);
+    const std::string scan = (scans / "leaflet.pdf").string();
+    fs::copy_file(pdf, scan);
+    Load(Viewer());
+    ASSERT_NE(Viewer().OpenView(scan), nullptr);
+    OpenWindow();
+    std::function<wxString()> hostDocument = [] { return GetHostDocumentPath(); };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            wxString path;
+            return OnGui(hostDocument, path) && path == wxString::FromUTF8(scan);
+        },
+        Bound));
+    ASSERT_TRUE(SendCommand(3725));
+    std::function<bool()> imported = []
+    {
+        wxMainFrm* frame = MainFrame();
+        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 4 &&
+               !frame->IsBusyOrWaiting();
+    };
+    ASSERT_TRUE(Viewer().RunIdleUntil(
+        [&]
+        {
+            bool done = false;
+            return OnGui(imported, done) && done;
+        },
+        Bound));
+    for (const int command : {3704, 3703})
+    {
+        SCOPED_TRACE(command == 3704 ? "File > Save as" : "File > Save");
+        const FileDialogRun run = CancelledSaveDialog(command);
+        EXPECT_EQ(run.directory.utf8_string(), (scans / "").string());
+        EXPECT_EQ(run.file, "leaflet_imposed.vlx");
+    }
+    EXPECT_FALSE(fs::exists(scans / "leaflet_imposed.vlx"));
     CloseAndEnd();
 }
 

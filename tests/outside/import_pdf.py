@@ -1,8 +1,9 @@
 """Starts the window with a PDF (the viewer's document; no job yet),
 imports it from the File menu, chooses the booklet in the Layout palette,
-exports and saves the job: the export passes qpdf's check, is the booklet
-of the eight A5 pages, two to a side, and has the pages and sizes of the
-saved job's headless export."""
+exports and saves the job as the file chooser offers it (the job's name,
+beside the PDF): the export passes qpdf's check, is the booklet of the
+eight A5 pages, two to a side, and has the pages and sizes of the saved
+job's headless export."""
 
 import os
 
@@ -37,9 +38,11 @@ def scenario(work):
         o.fail(f"the booklet has the pages {got}, not four of 302 x 216 mm")
 
     saved = os.path.join(folder, "pages_imposed.vlx")
-    # The new job has no file yet: File > Save asks for its name.
+    # The new job has no file yet: File > Save asks for its name, and
+    # offers the job's name beside the PDF (the program runs in another
+    # folder).
     o.menu("File", "Save")
-    o.save_as_in_chooser(saved)
+    o.save_as_offered("pages_imposed.vlx")
     o.wait_file(saved)
     o.poll("the title to show the job saved", lambda: o.main_window().name.endswith(" - pages_imposed.vlx"))
     expected = o.pdf_pages(o.export_headless(saved))

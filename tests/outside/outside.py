@@ -469,15 +469,36 @@ def export_from_menu(folder):
     return path
 
 
-def save_as_in_chooser(path, title="Save as"):
+def save_as_in_chooser(path, title="Save as", offered=None):
     """Types path (a full path) into the name field of the open file
-    chooser titled title, over the bus, and presses its Save button."""
+    chooser titled title, over the bus, and presses its Save button; with
+    offered, the field must first offer that name."""
     chooser = wait_window(title)
     # The name field is the chooser's first text field.
     name = poll("the chooser's name field", lambda: next(iter(descendants(
         chooser, lambda a: a.getRoleName() == "text")), None))
+    if offered is not None:
+        try:
+            poll(f'the chooser to offer "{offered}"', lambda: text_of(name) == offered, 5)
+        except ScenarioFailed:
+            fail(f'the chooser offers the name "{text_of(name)}", not "{offered}"')
     name.queryEditableText().setTextContents(path)
     poll("the typed name", lambda: text_of(name) == path)
+    press(chooser, "Save")
+    wait_window_gone(title)
+
+
+def save_as_offered(name, title="Save as"):
+    """Presses Save in the open file chooser titled title once its name
+    field offers name, and returns: the file goes into the folder the
+    chooser starts in."""
+    chooser = wait_window(title)
+    field = poll("the chooser's name field", lambda: next(iter(descendants(
+        chooser, lambda a: a.getRoleName() == "text")), None))
+    try:
+        poll(f'the chooser to offer "{name}"', lambda: text_of(field) == name, 5)
+    except ScenarioFailed:
+        fail(f'the chooser offers the name "{text_of(field)}", not "{name}"')
     press(chooser, "Save")
     wait_window_gone(title)
 

@@ -34,7 +34,7 @@ def scenario(work):
     # and the chooser, open meanwhile, is read and filled over the bus.
     saved = os.path.join(folder, "one column.vlx")
     o.menu("File", "Save as...")
-    o.save_as_in_chooser(saved)
+    o.save_as_in_chooser(saved, offered="booklet.vlx")
     o.wait_file(saved)
     o.poll("the title to name the saved job", lambda: o.main_window().name.endswith(" - one column.vlx"))
     if not filecmp.cmp(job, before, shallow=False):

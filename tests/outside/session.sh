@@ -20,7 +20,7 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 # Debian's interpreter: the accessibility bindings are Debian packages.
 PYTHON=/usr/bin/python3
-for need in Xvfb matchbox-window-manager dbus-run-session xdotool pdfinfo qpdf; do
+for need in Xvfb matchbox-window-manager dbus-run-session xdotool xwininfo pdfinfo qpdf; do
   command -v "$need" >/dev/null 2>&1 || {
     echo "session.sh: $need is missing; scripts/setup.sh installs it" >&2
     exit 1

@@ -631,7 +631,12 @@ void wxSelectColors::OnButton(wxCommandEvent& event)
 {
     if (event.GetId() == OkId)
     {
-        Close();
+        // Ends the dialog itself: a close request comes back here, since the
+        // toolkit answers the close box and Escape with a click on OK (the
+        // dialog has no Cancel), and the toolkit ignores the close asked
+        // again from inside its own, so the dialog would never go.
+        SetReturnCode(OkId);
+        EndDialog(OkId);
         return;
     }
     if (event.GetId() == ResetId)

@@ -25,6 +25,7 @@
 
 #include <wx/cshelp.h>
 #include <wx/dcclient.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/settings.h>
 
@@ -516,9 +517,33 @@ void wxFrPanel::OnSize(wxSizeEvent&)
     Refresh(false);
 }
 
+namespace
+{
+
+// The modal dialog shown last, if one is shown.
+wxDialog* ShownModalDialog()
+{
+    wxDialog* shown = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal() && dialog->IsShown())
+            shown = dialog;
+    return shown;
+}
+
+} // namespace
+
 void wxFrPanel::OnActivate(wxActivateEvent& event)
 {
     event.Skip();
+    // A click on a palette while a modal dialog waits makes the window
+    // manager raise the palette, maybe over the dialog, which the user then
+    // can no longer reach; the dialog comes back on top.
+    if (event.GetActive())
+        if (wxDialog* dialog = ShownModalDialog())
+        {
+            dialog->Raise();
+            return;
+        }
     if (!interfaceActive || !mainWindowReady || Palettes.closing)
         return;
 

@@ -373,6 +373,57 @@ TEST_F(SelectColorsTest, OkClosesAndTheModalRunnerRunsTheDialog)
     EXPECT_EQ(parent, window.frame);
 }
 
+// The dialog really shown modally ends with OK, with its close box and with
+// Escape (the toolkit answers both with a click on OK, the dialog having no
+// Cancel). A way that leaves the dialog open is ended from outside with
+// another code, so that the test fails instead of hanging.
+TEST_F(SelectColorsTest, OkTheCloseBoxAndEscapeEndTheModalDialog)
+{
+    delete dialog;
+    dialog = nullptr;
+    constexpr int StillOpen = wxID_ABORT;
+    struct Way
+    {
+        const char* what;
+        std::function<void(wxDialog&)> close;
+    };
+    const Way ways[] = {
+        {"OK", [](wxDialog& shown) { PressDialogButton(shown, wxSelectColors::OkId); }},
+        {"the close box", [](wxDialog& shown) { shown.Close(); }},
+        {"Escape",
+         [](wxDialog& shown)
+         {
+             wxKeyEvent escape(wxEVT_CHAR_HOOK);
+             escape.m_keyCode = WXK_ESCAPE;
+             escape.SetEventObject(&shown);
+             shown.ProcessWindowEvent(escape);
+         }},
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.what);
+        int result = 0;
+        ModalRunner runner;
+        runner.runDialog = [&](wxDialog& shown)
+        {
+            shown.CallAfter(
+                [&shown, &way]
+                {
+                    way.close(shown);
+                    if (shown.IsModal())
+                        shown.EndModal(StillOpen);
+                });
+            result = shown.ShowModal();
+            return result;
+        };
+        SetModalRunner(runner);
+        RunDisplayColoursDialog(window.frame, &controller);
+        SetModalRunner(ModalRunner());
+        wxTheApp->ProcessIdle();
+        EXPECT_EQ(result, wxSelectColors::OkId);
+    }
+}
+
 TEST_F(SelectColorsTest, ColoursChosenAreKeptInTheSettingsAcrossARestart)
 {
     Pick(Ids::FillPickerId(4), wxColour(255, 128, 0));
