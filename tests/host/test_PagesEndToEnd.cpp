@@ -4,6 +4,8 @@
 
 #include "MainWindowEndToEnd.h"
 
+#include "GtkCriticals.h"
+
 #include "KitEvents.h"
 #include "PageGroup.h"
 #include "PointerSource.h"
@@ -520,6 +522,9 @@ TEST_F(PagesEndToEnd, TheSpacingBoxIsSwitchedOnAndOffByAClickAndUndoShowsItAgain
 // third state before.
 TEST_F(PagesEndToEnd, TheThreeStateBoxesShowTheImpositionAfterATabSwitchAnUndoAndAJobOpened)
 {
+    // Each page the info bar switches to gives its check boxes the room
+    // they need: GTK logs no critical on the way.
+    const GtkCriticals criticals;
     const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) + " across");
     ASSERT_EQ(made.status, 0) << made.output;
     Load(Viewer());
@@ -644,6 +649,7 @@ TEST_F(PagesEndToEnd, TheThreeStateBoxesShowTheImpositionAfterATabSwitchAnUndoAn
     EXPECT_NE(opened[0], wxCHK_UNDETERMINED) << "the example's gaps agree";
     EXPECT_EQ(shown[0], opened[0]);
     EXPECT_EQ(shown[1], opened[1]);
+    EXPECT_EQ(GtkCriticals::Seen(), std::vector<std::string>());
     CloseAndEnd();
 }
 
