@@ -106,7 +106,7 @@ public:
                 { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); },
                 host);
             Report("RelayoutPanels, one palette changed", mode, relayout, RelayoutLimitMs);
-            within = within && relayout.median <= RelayoutLimitMs;
+            within = within && relayout.max <= RelayoutLimitMs;
             changing->minHeight = changing->dockHeight = 80;
 
             // The first step of the animation such a change starts: the
@@ -124,7 +124,7 @@ public:
                     },
                     [] { AnimateDockStep(false); }, host);
                 Report("one animation step", mode, step, AnimationStepLimitMs);
-                within = within && step.median <= AnimationStepLimitMs;
+                within = within && step.max <= AnimationStepLimitMs;
                 AnimateDockStep(true);
                 changing->minHeight = changing->dockHeight = 80;
                 RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
@@ -137,7 +137,7 @@ public:
                 { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); },
                 host);
             Report("RelayoutPanels, nothing changed", mode, steady, RelayoutLimitMs);
-            within = within && steady.median <= RelayoutLimitMs;
+            within = within && steady.max <= RelayoutLimitMs;
 
             // The part of a relayout that fits every docked palette to its
             // area, measured alone.
@@ -163,7 +163,7 @@ public:
                 },
                 host);
             Report("move step with its drop search", mode, move, MoveStepLimitMs);
-            within = within && move.median <= MoveStepLimitMs;
+            within = within && move.max <= MoveStepLimitMs;
 
             // The drag ends away from every area: the palette floats again.
             DockTestHost::SetPointer(wxPoint(600, 500), false);
@@ -225,12 +225,13 @@ private:
     }
 
     // A limit of 0: a part of a measured call, reported without a target.
+    // A target is a most: the slowest call is judged.
     static void Report(const char* what, const char* mode, const Figures& f, double limit)
     {
         std::printf("%-36s %s  median %6.3f ms  99%% %6.3f ms  max %6.3f ms", what, mode, f.median,
                     f.p99, f.max);
         if (limit > 0)
-            std::printf("  median %s %.0f ms", f.median <= limit ? "within" : "OVER", limit);
+            std::printf("  max %s %.0f ms", f.max <= limit ? "within" : "OVER", limit);
         std::printf("\n");
     }
 

@@ -7,9 +7,8 @@
 // the palette's SetContentMode (the call that the main window makes for
 // every palette) until the call returns with the tools rebuilt and laid
 // out, and once more until the toolbar has also painted them. The target
-// is at most 20 ms for one toolbar, judged on the 99th percentile of the
-// painted changes, so that one stray pause of a loaded machine does not
-// decide; the program exits with 1 when it is over. The toolkit's own events
+// is at most 20 ms for one toolbar, judged on the slowest painted change;
+// the program exits with 1 when it is over. The toolkit's own events
 // are handled between the measured calls, outside the measurement. Needs a
 // display (run under xvfb-run).
 //
@@ -150,8 +149,8 @@ public:
             const Figures painted = Measure(palette, palette->toolbar);
             std::printf("%-8s %5zu  %6.3f / %6.3f / %6.3f    %6.3f / %6.3f / %6.3f  %s\n", Toolbars[t].name,
                         Toolbars[t].tools.size(), rebuilt.median, rebuilt.p99, rebuilt.max, painted.median,
-                        painted.p99, painted.max, painted.p99 <= LimitMs ? "within 20 ms" : "OVER 20 ms");
-            within = within && painted.p99 <= LimitMs;
+                        painted.p99, painted.max, painted.max <= LimitMs ? "max within 20 ms" : "max OVER 20 ms");
+            within = within && painted.max <= LimitMs;
         }
 
         Palettes.controller = nullptr;
