@@ -63,7 +63,11 @@ public:
         Settle();
 
         double processFirst = 0;
+        const double cpuBefore = ThreadCpuMilliseconds();
         bool failed = !Open(sessionFirst, processFirst);
+        // The processor time of that opening, beside its wall time: the
+        // rest is waiting, for the X server or for a processor.
+        const double processFirstCpu = ThreadCpuMilliseconds() - cpuBefore;
         double ms = 0;
 
         double first = 0;
@@ -81,7 +85,9 @@ public:
         const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
         const double slowest = std::max({processFirst, first, times.back()});
         const bool within = slowest <= LimitMs;
-        std::printf("the process's first list (another combo, 300 entries): %.3f ms\n", processFirst);
+        std::printf("the process's first list (another combo, 300 entries): %.3f ms (processor %.3f ms, with "
+                    "its closing)\n",
+                    processFirst, processFirstCpu);
         std::printf("opening a combo of %d entries until its list is painted\n", Entries);
         std::printf("first opening %.3f ms; %d more: median %.3f ms  99%% %.3f ms  max %.3f ms\n", first, runs,
                     median, p99, times.back());
