@@ -49,15 +49,23 @@ struct Figures
     double median = 0;
     double p99 = 0;
     double max = 0;
+    // The processor time of the slowest call: the rest of it was waiting,
+    // for the X server or for a processor.
+    double maxCpu = 0;
 };
 
-Figures Summarise(std::vector<double> values)
+// Wall and processor milliseconds of each call.
+Figures Summarise(const std::vector<std::pair<double, double>>& calls)
 {
+    std::vector<double> values;
+    for (const auto& call : calls)
+        values.push_back(call.first);
     std::sort(values.begin(), values.end());
     Figures f;
     f.median = values[values.size() / 2];
     f.p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
     f.max = values.back();
+    f.maxCpu = std::max_element(calls.begin(), calls.end())->second;
     return f;
 }
 
@@ -208,16 +216,18 @@ private:
     Figures Measure(const std::function<void(int)>& prepare, const std::function<void()>& call,
                     DockTestHost* host)
     {
-        std::vector<double> times;
+        std::vector<std::pair<double, double>> times;
         for (int run = 0; run < runs + 5; ++run)
         {
             prepare(run);
+            const double cpuStart = ThreadCpuMilliseconds();
             const auto start = Clock::now();
             call();
             const double ms = Milliseconds(Clock::now() - start);
+            const double cpu = ThreadCpuMilliseconds() - cpuStart;
             // The first few calls warm the caches up.
             if (run >= 5)
-                times.push_back(ms);
+                times.emplace_back(ms, cpu);
             host->Timer()->Stop();
             Settle();
         }
@@ -230,6 +240,7 @@ private:
     {
         std::printf("%-36s %s  median %6.3f ms  99%% %6.3f ms  max %6.3f ms", what, mode, f.median,
                     f.p99, f.max);
+        std::printf(" (processor %6.3f ms)", f.maxCpu);
         if (limit > 0)
             std::printf("  max %s %.0f ms", f.max <= limit ? "within" : "OVER", limit);
         std::printf("\n");
