@@ -136,6 +136,9 @@ protected:
 // window the command came from parents.
 TEST_F(PagesEndToEnd, PageGroupCommandsBehaveAlikeFromTheListAndFromThePagesMenu)
 {
+    // The strip palette, shown and hidden again and again, is never asked
+    // for a size GTK refuses: no critical is logged.
+    const GtkCriticals criticals;
     ASSERT_NO_FATAL_FAILURE(OpenExample());
     RecordQuestions();
     std::vector<std::string> fileDialogs;
@@ -296,6 +299,7 @@ TEST_F(PagesEndToEnd, PageGroupCommandsBehaveAlikeFromTheListAndFromThePagesMenu
     EXPECT_GE(questionsAsked, 2);
     EXPECT_EQ(fileDialogs.size(), 2u) << "the import asks for its files from both";
     ShowStrip(false);
+    EXPECT_EQ(GtkCriticals::Seen(), std::vector<std::string>());
     CloseAndEnd();
 }
 

@@ -684,7 +684,11 @@ bool wxTPanel::UpdateLayout(bool recompute)
                 if (before.y == minimisedSize.y)
                     target = owner->GetMinFrameSize(3);
                 else
-                    target = wxSize(before.x, before.y + normalSize.y - expandedSize.y);
+                    // A panel lower than its expanded content (not yet laid
+                    // out, or restored from the store) gives up no more than
+                    // it has: never less than the normal height.
+                    target = wxSize(before.x,
+                                    std::max(before.y, expandedSize.y) + normalSize.y - expandedSize.y);
                 owner->SetMinClientSize(normalSize);
                 break;
             case SizeState::Minimised:
