@@ -1,10 +1,11 @@
 // Measures how long an owner-drawn combo of 500 entries takes to open: from
 // the call that opens the list until the list has been painted, with the
 // chosen entry in the middle of the list (so that the list opens scrolled).
-// The list is closed again between runs. The first opening of a combo's list
-// is reported apart from the later ones: the toolkit then makes and maps the
-// popup window. Before any measurement another combo opens once, unmeasured
-// but printed, so that the toolkit has loaded its theme and fonts. Needs a
+// The list is closed again between runs. The target is a most, so every
+// opening is judged, the process's first among them: another combo of 300
+// entries opens first, as the first list a session opens, while the
+// toolkit still loads what a popup needs; then the measured combo's first
+// opening (its own popup made and mapped) and its later ones. Needs a
 // display (run under xvfb-run).
 //
 //     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" build/bench/bench_combo [--runs N]
@@ -55,15 +56,19 @@ public:
     int OnRun() override
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench_combo", wxPoint(100, 100), wxSize(400, 300));
-        wxVComboCtrl* warmUp = MakeCombo(frame, 7601, 300);
+        wxVComboCtrl* sessionFirst = MakeCombo(frame, 7601, 300);
         wxVComboCtrl* combo = MakeCombo(frame, 7600, Entries);
         combo->Move(0, 40);
         frame->Show();
         Settle();
 
+        double processFirst = 0;
+        const double cpuBefore = ThreadCpuMilliseconds();
+        bool failed = !Open(sessionFirst, processFirst);
+        // The processor time of that opening, beside its wall time: the
+        // rest is waiting, for the X server or for a processor.
+        const double processFirstCpu = ThreadCpuMilliseconds() - cpuBefore;
         double ms = 0;
-        bool failed = !Open(warmUp, ms);
-        std::printf("another combo's first opening (toolkit warm-up): %.3f ms\n", ms);
 
         double first = 0;
         failed = !Open(combo, first) || failed;
@@ -78,10 +83,15 @@ public:
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
         const double p99 = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-        const bool within = std::max(first, times.back()) <= LimitMs;
+        const double slowest = std::max({processFirst, first, times.back()});
+        const bool within = slowest <= LimitMs;
+        std::printf("the process's first list (another combo, 300 entries): %.3f ms (processor %.3f ms, with "
+                    "its closing)\n",
+                    processFirst, processFirstCpu);
         std::printf("opening a combo of %d entries until its list is painted\n", Entries);
-        std::printf("first opening %.3f ms; %d more: median %.3f ms  99%% %.3f ms  max %.3f ms  %s\n", first, runs,
-                    median, p99, times.back(), within ? "within 50 ms" : "OVER 50 ms");
+        std::printf("first opening %.3f ms; %d more: median %.3f ms  99%% %.3f ms  max %.3f ms\n", first, runs,
+                    median, p99, times.back());
+        std::printf("slowest opening %.3f ms  %s\n", slowest, within ? "within 50 ms" : "OVER 50 ms");
         if (failed)
             std::printf("some openings did not show the list with the chosen entry\n");
         return failed || !within ? 1 : 0;

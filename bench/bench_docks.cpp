@@ -49,15 +49,23 @@ struct Figures
     double median = 0;
     double p99 = 0;
     double max = 0;
+    // The processor time of the slowest call: the rest of it was waiting,
+    // for the X server or for a processor.
+    double maxCpu = 0;
 };
 
-Figures Summarise(std::vector<double> values)
+// Wall and processor milliseconds of each call.
+Figures Summarise(const std::vector<std::pair<double, double>>& calls)
 {
+    std::vector<double> values;
+    for (const auto& call : calls)
+        values.push_back(call.first);
     std::sort(values.begin(), values.end());
     Figures f;
     f.median = values[values.size() / 2];
     f.p99 = values[std::min(values.size() - 1, values.size() * 99 / 100)];
     f.max = values.back();
+    f.maxCpu = std::max_element(calls.begin(), calls.end())->second;
     return f;
 }
 
@@ -106,7 +114,7 @@ public:
                 { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); },
                 host);
             Report("RelayoutPanels, one palette changed", mode, relayout, RelayoutLimitMs);
-            within = within && relayout.median <= RelayoutLimitMs;
+            within = within && relayout.max <= RelayoutLimitMs;
             changing->minHeight = changing->dockHeight = 80;
 
             // The first step of the animation such a change starts: the
@@ -124,7 +132,7 @@ public:
                     },
                     [] { AnimateDockStep(false); }, host);
                 Report("one animation step", mode, step, AnimationStepLimitMs);
-                within = within && step.median <= AnimationStepLimitMs;
+                within = within && step.max <= AnimationStepLimitMs;
                 AnimateDockStep(true);
                 changing->minHeight = changing->dockHeight = 80;
                 RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
@@ -137,7 +145,7 @@ public:
                 { RelayoutPanels(-1, DockState::Floating, false, false, false, false, nullptr); },
                 host);
             Report("RelayoutPanels, nothing changed", mode, steady, RelayoutLimitMs);
-            within = within && steady.median <= RelayoutLimitMs;
+            within = within && steady.max <= RelayoutLimitMs;
 
             // The part of a relayout that fits every docked palette to its
             // area, measured alone.
@@ -163,7 +171,7 @@ public:
                 },
                 host);
             Report("move step with its drop search", mode, move, MoveStepLimitMs);
-            within = within && move.median <= MoveStepLimitMs;
+            within = within && move.max <= MoveStepLimitMs;
 
             // The drag ends away from every area: the palette floats again.
             DockTestHost::SetPointer(wxPoint(600, 500), false);
@@ -208,16 +216,18 @@ private:
     Figures Measure(const std::function<void(int)>& prepare, const std::function<void()>& call,
                     DockTestHost* host)
     {
-        std::vector<double> times;
+        std::vector<std::pair<double, double>> times;
         for (int run = 0; run < runs + 5; ++run)
         {
             prepare(run);
+            const double cpuStart = ThreadCpuMilliseconds();
             const auto start = Clock::now();
             call();
             const double ms = Milliseconds(Clock::now() - start);
+            const double cpu = ThreadCpuMilliseconds() - cpuStart;
             // The first few calls warm the caches up.
             if (run >= 5)
-                times.push_back(ms);
+                times.emplace_back(ms, cpu);
             host->Timer()->Stop();
             Settle();
         }
@@ -225,12 +235,14 @@ private:
     }
 
     // A limit of 0: a part of a measured call, reported without a target.
+    // A target is a most: the slowest call is judged.
     static void Report(const char* what, const char* mode, const Figures& f, double limit)
     {
         std::printf("%-36s %s  median %6.3f ms  99%% %6.3f ms  max %6.3f ms", what, mode, f.median,
                     f.p99, f.max);
+        std::printf(" (processor %6.3f ms)", f.maxCpu);
         if (limit > 0)
-            std::printf("  median %s %.0f ms", f.median <= limit ? "within" : "OVER", limit);
+            std::printf("  max %s %.0f ms", f.max <= limit ? "within" : "OVER", limit);
         std::printf("\n");
     }
 

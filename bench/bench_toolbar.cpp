@@ -7,9 +7,8 @@
 // the palette's SetContentMode (the call that the main window makes for
 // every palette) until the call returns with the tools rebuilt and laid
 // out, and once more until the toolbar has also painted them. The target
-// is at most 20 ms for one toolbar, judged on the 99th percentile of the
-// painted changes, so that one stray pause of a loaded machine does not
-// decide; the program exits with 1 when it is over. The toolkit's own events
+// is at most 20 ms for one toolbar, judged on the slowest painted change;
+// the program exits with 1 when it is over. The toolkit's own events
 // are handled between the measured calls, outside the measurement. Needs a
 // display (run under xvfb-run).
 //
@@ -106,13 +105,20 @@ struct Figures
     double median = 0;
     double p99 = 0;
     double max = 0;
+    // The processor time of the slowest change: the rest of it was
+    // waiting, for the X server or for a processor.
+    double maxCpu = 0;
 };
 
-Figures Summarise(std::vector<double> values)
+// Wall and processor milliseconds of each change.
+Figures Summarise(const std::vector<std::pair<double, double>>& changes)
 {
+    std::vector<double> values;
+    for (const auto& change : changes)
+        values.push_back(change.first);
     std::sort(values.begin(), values.end());
     return {values[values.size() / 2], values[std::min(values.size() - 1, values.size() * 99 / 100)],
-            values.back()};
+            values.back(), std::max_element(changes.begin(), changes.end())->second};
 }
 
 class BenchApp : public wxApp
@@ -148,10 +154,11 @@ public:
             wxFrPanel* palette = palettes[t];
             const Figures rebuilt = Measure(palette, nullptr);
             const Figures painted = Measure(palette, palette->toolbar);
-            std::printf("%-8s %5zu  %6.3f / %6.3f / %6.3f    %6.3f / %6.3f / %6.3f  %s\n", Toolbars[t].name,
-                        Toolbars[t].tools.size(), rebuilt.median, rebuilt.p99, rebuilt.max, painted.median,
-                        painted.p99, painted.max, painted.p99 <= LimitMs ? "within 20 ms" : "OVER 20 ms");
-            within = within && painted.p99 <= LimitMs;
+            std::printf("%-8s %5zu  %6.3f / %6.3f / %6.3f    %6.3f / %6.3f / %6.3f (processor %6.3f)  %s\n",
+                        Toolbars[t].name, Toolbars[t].tools.size(), rebuilt.median, rebuilt.p99, rebuilt.max,
+                        painted.median, painted.p99, painted.max, painted.maxCpu,
+                        painted.max <= LimitMs ? "max within 20 ms" : "max OVER 20 ms");
+            within = within && painted.max <= LimitMs;
         }
 
         Palettes.controller = nullptr;
@@ -190,9 +197,10 @@ private:
     Figures Measure(wxFrPanel* palette, wxWindow* paint)
     {
         static const int modes[] = {1, 2, 4};
-        std::vector<double> times;
+        std::vector<std::pair<double, double>> times;
         for (int run = 0; run < runs + 3; ++run)
         {
+            const double cpuStart = ThreadCpuMilliseconds();
             const auto start = Clock::now();
             palette->SetContentMode(modes[run % 3], 0);
             if (paint)
@@ -201,9 +209,10 @@ private:
                 paint->Update();
             }
             const double ms = Milliseconds(Clock::now() - start);
+            const double cpu = ThreadCpuMilliseconds() - cpuStart;
             // The first round warms the caches up.
             if (run >= 3)
-                times.push_back(ms);
+                times.emplace_back(ms, cpu);
             Settle();
         }
         return Summarise(times);

@@ -5,9 +5,10 @@
 //   1. from choosing the menu item until the window is shown with its first
 //      sheet painted (a fresh session each run);
 //   2. one full paint of the canvas with every preview of the sheet ready,
-//      for the example's 2-up booklet and its two-sided 8-up job (16 pages
-//      a sheet), at fit zoom and at 400 % (the median of the repeated
-//      paints);
+//      for the example's 2-up booklet, its two-sided 8-up job and a
+//      one-sided 16-up job (16 pages on one side of a sheet), at fit zoom
+//      and at 400 % (the slowest of the repeated paints, with their
+//      median);
 //   3. from the import of a light 500-page PDF (the viewer's document,
 //      command 3725) until every preview of the first sheet is drawn.
 //
@@ -222,13 +223,19 @@ bool WaitForPreviews()
 }
 
 // The median of repeated full paints, in milliseconds.
-double MedianPaintMs(int runs)
+struct PaintTimes
 {
-    std::function<double()> paint = [runs]
+    double median = -1;
+    double max = -1;
+};
+
+PaintTimes RepeatedPaintMs(int runs)
+{
+    std::function<PaintTimes()> paint = [runs]
     {
         wxPlocha* canvas = Canvas();
         if (!canvas)
-            return -1.0;
+            return PaintTimes();
         std::vector<double> times;
         for (int i = 0; i < runs; ++i)
         {
@@ -238,11 +245,11 @@ double MedianPaintMs(int runs)
             times.push_back(Ms(Clock::now() - start));
         }
         std::sort(times.begin(), times.end());
-        return times[times.size() / 2];
+        return PaintTimes{times[times.size() / 2], times.back()};
     };
-    double median = -1;
-    OnGui(paint, median);
-    return median;
+    PaintTimes result;
+    OnGui(paint, result);
+    return result;
 }
 
 // Zooms the shown imposition: fit, or a fixed scale (percent of the actual
@@ -306,7 +313,8 @@ int main(int argc, char** argv)
     const fs::path output = work / "out";
     fs::create_directories(output);
     if (RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(example.string())).status != 0 ||
-        RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(example.string()) + " nup8").status != 0)
+        RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(example.string()) + " nup8").status != 0 ||
+        RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(example.string()) + " nup16").status != 0)
     {
         std::fprintf(stderr, "bench_window: the example jobs could not be made\n");
         return 1;
@@ -352,7 +360,9 @@ int main(int argc, char** argv)
         const char* name;
         fs::path job;
     };
-    const Job jobs[] = {{"2-up booklet", example / "booklet.vlx"}, {"two-sided 8-up", example / "nup8.vlx"}};
+    const Job jobs[] = {{"2-up booklet", example / "booklet.vlx"},
+                        {"two-sided 8-up", example / "nup8.vlx"},
+                        {"one-sided 16-up", example / "nup16.vlx"}};
     for (const auto& j : jobs)
     {
         Session session(output);
@@ -370,8 +380,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "bench_window: the previews of %s did not come\n", j.name);
                 return 1;
             }
-            const std::string what = std::string("one full paint, ") + j.name + (percent ? ", 400 %" : ", fit");
-            Report(what.c_str(), MedianPaintMs(std::max(5, runs * 4)), 50, "ms");
+            // Judged on the slowest paint, printed beside the median.
+            const PaintTimes times = RepeatedPaintMs(std::max(5, runs * 4));
+            char what[120];
+            std::snprintf(what, sizeof what, "one full paint, %s, %s (slowest; median %.1f ms)", j.name,
+                          percent ? "400 %" : "fit", times.median);
+            Report(what, times.max, 50, "ms");
         }
     }
 

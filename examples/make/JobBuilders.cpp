@@ -214,8 +214,10 @@ struct JobShape
     double sheetHeight = 225.0;
     bool cropMarks = true;
     // Every position its own pages, in order: front 2i, back 2i + 1 of
-    // the sheet's pages (else the preset repeats one page on a side).
+    // the sheet's pages (else the preset repeats one page on a side); on a
+    // one-sided sheet front i.
     bool ownPages = false;
+    bool oneSided = false;
 };
 
 bool SaveJob(const wxString& jobPath, const wxString& name, const JobShape& shape,
@@ -239,8 +241,8 @@ bool SaveJob(const wxString& jobPath, const wxString& name, const JobShape& shap
         for (unsigned i = 0; i < imposition->GetPositionCount(); ++i)
         {
             Pozice& position = imposition->GetPosition(i);
-            position.pospagefront = static_cast<int32_t>(2 * i);
-            position.pospageback = static_cast<int32_t>(2 * i + 1);
+            position.pospagefront = static_cast<int32_t>(shape.oneSided ? i : 2 * i);
+            position.pospageback = static_cast<int32_t>(shape.oneSided ? i : 2 * i + 1);
             position.pospagefrontgrouppages = 0;
             position.pospagebackgrouppages = 0;
             position.posfrontfromend = false;
@@ -399,6 +401,26 @@ bool MakeNup8(const wxString& folder, const wxString& job, wxString& error)
     shape.sheetWidth = 450;
     shape.sheetHeight = 180;
     return SaveJob(job, "Two-sided 8-up", shape, {file}, error);
+}
+
+bool MakeNup16(const wxString& folder, const wxString& job, wxString& error)
+{
+    SourceFile file;
+    std::string e;
+    if (!TintedSource(wxFileName(folder, "nup16-pages.pdf").GetFullPath(), 16, 100, 70, 3, file, e))
+    {
+        error = wxString::FromUTF8(e);
+        return false;
+    }
+    JobShape shape;
+    shape.preset = OneSidedNup;
+    shape.rows = 4;
+    shape.columns = 4;
+    shape.ownPages = true;
+    shape.oneSided = true;
+    shape.sheetWidth = 450;
+    shape.sheetHeight = 320;
+    return SaveJob(job, "One-sided 16-up", shape, {file}, error);
 }
 
 bool MakeImages(const wxString& folder, const wxString& job, wxString& error)
@@ -584,6 +606,8 @@ bool MakeTestJob(const wxString& folder, const wxString& kind, wxString& jobPath
         return MakeBooklet7(folder, jobPath, error);
     if (kind == "nup8")
         return MakeNup8(folder, jobPath, error);
+    if (kind == "nup16")
+        return MakeNup16(folder, jobPath, error);
     if (kind == "image")
         return MakeImages(folder, jobPath, error);
     if (kind == "colours")

@@ -15,6 +15,8 @@
 //   nup8       sixteen 100 x 70 mm pages, two-sided 8-up (2 rows, 4
 //              columns) on 450 x 180 mm, position i backing page 2i + 1
 //              with page 2i + 2
+//   nup16      sixteen 100 x 70 mm pages, one-sided 16-up (4 rows, 4
+//              columns) on 450 x 320 mm, position i showing page i + 1
 //   image      a JPEG and a PNG image as the two pages of a one-sided 2-up
 //              (this and the next two repeat each page over a sheet)
 //   colours    a page with two layers (the second off) and a page filled

@@ -4,6 +4,8 @@
 
 #include "MainWindowEndToEnd.h"
 
+#include "GtkCriticals.h"
+
 #include "KitEvents.h"
 #include "PageGroup.h"
 #include "PointerSource.h"
@@ -134,6 +136,9 @@ protected:
 // window the command came from parents.
 TEST_F(PagesEndToEnd, PageGroupCommandsBehaveAlikeFromTheListAndFromThePagesMenu)
 {
+    // The strip palette, shown and hidden again and again, is never asked
+    // for a size GTK refuses: no critical is logged.
+    const GtkCriticals criticals;
     ASSERT_NO_FATAL_FAILURE(OpenExample());
     RecordQuestions();
     std::vector<std::string> fileDialogs;
@@ -294,6 +299,7 @@ TEST_F(PagesEndToEnd, PageGroupCommandsBehaveAlikeFromTheListAndFromThePagesMenu
     EXPECT_GE(questionsAsked, 2);
     EXPECT_EQ(fileDialogs.size(), 2u) << "the import asks for its files from both";
     ShowStrip(false);
+    EXPECT_EQ(GtkCriticals::Seen(), std::vector<std::string>());
     CloseAndEnd();
 }
 
@@ -520,6 +526,9 @@ TEST_F(PagesEndToEnd, TheSpacingBoxIsSwitchedOnAndOffByAClickAndUndoShowsItAgain
 // third state before.
 TEST_F(PagesEndToEnd, TheThreeStateBoxesShowTheImpositionAfterATabSwitchAnUndoAndAJobOpened)
 {
+    // Each page the info bar switches to gives its check boxes the room
+    // they need: GTK logs no critical on the way.
+    const GtkCriticals criticals;
     const CommandResult made = RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()) + " across");
     ASSERT_EQ(made.status, 0) << made.output;
     Load(Viewer());
@@ -644,6 +653,7 @@ TEST_F(PagesEndToEnd, TheThreeStateBoxesShowTheImpositionAfterATabSwitchAnUndoAn
     EXPECT_NE(opened[0], wxCHK_UNDETERMINED) << "the example's gaps agree";
     EXPECT_EQ(shown[0], opened[0]);
     EXPECT_EQ(shown[1], opened[1]);
+    EXPECT_EQ(GtkCriticals::Seen(), std::vector<std::string>());
     CloseAndEnd();
 }
 

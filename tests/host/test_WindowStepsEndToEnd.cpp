@@ -14,6 +14,7 @@
 #include "KitEvents.h"
 #include "KitState.h"
 #include "MainStatusText.h"
+#include "wxFrPanel.h"
 #include "wxMoment.h"
 #include "wxProgrDial.h"
 #include "wxVComboCtrl.h"
@@ -437,6 +438,58 @@ TEST_F(MainWindowEndToEnd, ClosingAChangedJobAsksToSaveItByTheAnswer)
             EXPECT_EQ(ReadBytes(job), savedLayout) << "the close saved as File > Save does";
         Answer(nullptr);
     }
+}
+
+// The close hides every palette before the window goes, and stores the
+// palettes that were open, which the next start opens again.
+TEST_F(MainWindowEndToEnd, TheCloseHidesThePalettesBeforeTheWindowGoesAndTheNextStartReopensThem)
+{
+    Load(Viewer());
+    OpenWindow();
+    OpenExampleJob();
+    ASSERT_TRUE(OpenFromWindowMenu(3118));
+    ASSERT_TRUE(Viewer().RunIdleUntil([] { return PaletteOpen(3618); }, Bound));
+
+    // What the window's own destroy event finds: its palettes, and those
+    // of them still shown.
+    struct AtDestroy
+    {
+        int palettes = -1;
+        std::vector<int> shown;
+    };
+    auto seen = std::make_shared<AtDestroy>();
+    ASSERT_TRUE(FrameState(
+        [seen](wxMainFrm& frame)
+        {
+            wxMainFrm* window = &frame;
+            frame.Bind(wxEVT_DESTROY,
+                       [seen, window](wxWindowDestroyEvent& event)
+                       {
+                           event.Skip();
+                           if (event.GetEventObject() != window)
+                               return;
+                           seen->palettes = 0;
+                           for (wxWindow* child : window->GetChildren())
+                               if (auto* palette = dynamic_cast<wxFrPanel*>(child))
+                               {
+                                   ++seen->palettes;
+                                   if (palette->IsShown())
+                                       seen->shown.push_back(palette->GetId());
+                               }
+                       });
+            return true;
+        }));
+    CloseAndEnd();
+    EXPECT_GT(seen->palettes, 1) << "the info bar and the back-side palette at least";
+    EXPECT_EQ(seen->shown, std::vector<int>()) << "every palette hidden first";
+
+    // The next session opens the back-side palette again.
+    fixture.reset();
+    fixture = std::make_unique<HostTestViewer>(false);
+    Load(Viewer());
+    OpenWindow();
+    EXPECT_TRUE(Viewer().RunIdleUntil([] { return PaletteOpen(3618); }, Bound)) << Diagnostics();
+    CloseAndEnd();
 }
 
 // The sweep after a change in the window: the back-side palette's warning

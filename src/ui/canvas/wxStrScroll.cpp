@@ -7,6 +7,7 @@
 #include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "DocumentData.h"
+#include "ListWheel.h"
 #include "Montaz.h"
 #include "PageGroup.h"
 #include "PageGroups.h"
@@ -418,16 +419,7 @@ bool wxStrScroll::OnPaletteWheel(wxMouseEvent& event)
     wxWindow* frame = palette ? static_cast<wxWindow*>(palette) : GetParent();
     if (!frame || !frame->GetScreenRect().Contains(GetPointerPosition()))
         return false;
-    const int delta = event.GetWheelDelta();
-    if (delta == 0)
-        return true;
-    const int distance =
-        event.GetWheelRotation() * GetHiDpiScaled(10) * std::abs(event.GetLinesPerAction()) / delta;
-    const wxPoint start = GetViewStart();
-    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL)
-        Scroll(std::max(0, start.x - distance), start.y);
-    else
-        Scroll(start.x, std::max(0, start.y - distance));
+    ScrollListByWheel(*this, event, GetHiDpiScaled(10));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "DataProstredi.h"
 #include "DisplayScale.h"
 #include "FileWildcard.h"
+#include "ListWheel.h"
 #include "Montaz.h"
 #include "PageGroups.h"
 #include "PaletteGlobals.h"
@@ -813,15 +814,7 @@ bool wxTemplScroll::ScrollByWheel(wxMouseEvent& event)
     wxWindow* area = m_palette ? static_cast<wxWindow*>(m_palette) : this;
     if (!area->GetScreenRect().Contains(screen))
         return false;
-    const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
-    const int amount = event.GetWheelRotation() * GetScrollStep() * std::abs(event.GetLinesPerAction()) / delta;
-    int x = 0, y = 0;
-    GetViewStart(&x, &y);
-    if (event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL)
-        y -= amount;
-    else
-        x -= amount;
-    Scroll(std::max(0, x), std::max(0, y));
+    ScrollListByWheel(*this, event, GetScrollStep());
     return true;
 }
 

@@ -684,7 +684,11 @@ bool wxTPanel::UpdateLayout(bool recompute)
                 if (before.y == minimisedSize.y)
                     target = owner->GetMinFrameSize(3);
                 else
-                    target = wxSize(before.x, before.y + normalSize.y - expandedSize.y);
+                    // A panel lower than its expanded content (not yet laid
+                    // out, or restored from the store) gives up no more than
+                    // it has: never less than the normal height.
+                    target = wxSize(before.x,
+                                    std::max(before.y, expandedSize.y) + normalSize.y - expandedSize.y);
                 owner->SetMinClientSize(normalSize);
                 break;
             case SizeState::Minimised:
@@ -904,7 +908,19 @@ bool wxTPanel::Layout()
         if (const auto schedule = GetPaletteFrameworkCalls().scheduleDeferredLayout)
             schedule(owner->GetFrame()->GetId(), false);
     }
-    return wxPanel::Layout();
+    wxSizer* sizer = GetSizer();
+    if (!sizer)
+        return wxPanel::Layout();
+    // A panel cut to its dock area, or an info bar narrower than its page,
+    // is smaller than its items need. Laid out in that size, the grids
+    // would squeeze every item below its minimum, and GTK allocates a
+    // check box less than its box and label only after logging a critical;
+    // the items keep their minimum instead and the panel clips what does
+    // not fit.
+    wxSize size = GetClientSize();
+    size.IncTo(sizer->GetMinSize());
+    sizer->SetDimension(GetClientAreaOrigin(), size);
+    return true;
 }
 
 void wxTPanel::OnSize(wxSizeEvent& /*event*/)

@@ -658,6 +658,90 @@ TEST_F(PlochaPartPaintTest, TheSheetAfterPositionStepsIsTheSheetPaintedWhole)
     }
 }
 
+// Custom marks placed on the sheet or on the trim box during a drag of a
+// position drawn in parts: the steps show the mark as a paint of the whole
+// does, at its hand-worked place, over the position dragged under it; a
+// mark on the trim box takes the box's new place with the release, when
+// the layout is worked out again.
+TEST_F(PlochaPartPaintTest, AMarkOnTheSheetOrTheTrimBoxShowsAtItsPlaceDuringAndAfterAPositionDrag)
+{
+    struct Case
+    {
+        const char* what;
+        bool onTrim;
+        unsigned position;
+        wxPoint press;
+        std::vector<wxPoint> steps;
+        FPoint moved;      // the position's corner after the steps
+        FRect duringDrag;  // the mark's placed rectangle, in sheet points
+        FRect afterRelease;
+        wxPoint outline;   // the pixel of the outline checked, relative to
+                           // the placed rectangle's corner
+    };
+    // The sheet is 300 by 200; the positions cover (20, 20) to (250, 190).
+    // The mark is 40 by 20 with an outline of 2, half beyond its edges: 42
+    // by 22 around its middle. On the sheet its middle is the sheet's
+    // (150, 100): its right part lies under position 6, (140, 80) to (190,
+    // 130), which goes 9 right and 6 down; its top edge at x 135 stands
+    // between positions 5 and 6, in the part repainted for 6's old place.
+    // On the trim box its middle is the box's, (135, 105); position 0 goes
+    // 15 left and 12 up, and the box becomes (5, 8) to (250, 190), middle
+    // (127.5, 99); its left edge is checked half way down.
+    const Case cases[] = {
+        {"on the sheet", false, 6, {175, 115}, {{178, 117}, {184, 121}}, {149, 86}, {129, 89, 42, 22},
+         {129, 89, 42, 22}, {6, 1}},
+        {"on the trim box", true, 0, {55, 55}, {{48, 49}, {40, 43}}, {5, 8}, {114, 94, 42, 22},
+         {106.5, 88, 42, 22}, {1, 11}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        MakeImposition();
+        CustomMark& mark = AddMark(false, 0, 0, 2);
+        if (c.onTrim)
+            mark.positions.SetOnTrim();
+        CustomMarks& list = imposition->GetKrizky().GetCustomMarks();
+        list.SelectMark(list.GetCount() - 1, false, true);
+        ASSERT_FALSE(list.HasSelection());
+        imposition->ComputeTrimBox();
+        PaintWhole();
+
+        // A front point (x, y) is the pixel (10 + x, 10 + y).
+        const auto expectOutlineAt = [&](const FRect& placed)
+        {
+            const FRect shownAt = mark.GetPlacedRect(imposition->GetKrizky().GetEditSheet(), false);
+            EXPECT_DOUBLE_EQ(shownAt.x, placed.x);
+            EXPECT_DOUBLE_EQ(shownAt.y, placed.y);
+            EXPECT_DOUBLE_EQ(shownAt.width, placed.width);
+            EXPECT_DOUBLE_EQ(shownAt.height, placed.height);
+            const wxImage shown = canvas->GetPicture().ConvertToImage();
+            const int x = 10 + static_cast<int>(placed.x + c.outline.x);
+            const int y = 10 + static_cast<int>(placed.y + c.outline.y);
+            EXPECT_LT(shown.GetRed(x, y) + shown.GetGreen(x, y) + shown.GetBlue(x, y), 3 * 110)
+                << "the outline at " << x << "," << y;
+        };
+
+        PressPosition(c.press);
+        const int full = canvas->GetFullPaintCount();
+        for (const wxPoint& at : c.steps)
+        {
+            const int paints = Paints();
+            Mouse(wxEVT_MOTION, at, true);
+            ASSERT_TRUE(YieldUntil([&] { return Paints() > paints; }));
+        }
+        EXPECT_DOUBLE_EQ(imposition->GetPosition(c.position).posleft, c.moved.x);
+        EXPECT_DOUBLE_EQ(imposition->GetPosition(c.position).postop, c.moved.y);
+        EXPECT_EQ(canvas->GetFullPaintCount(), full) << "the steps drawn in parts";
+        expectOutlineAt(c.duringDrag);
+        ExpectSameAsWhole(c.onTrim ? wxS("trim_mark") : wxS("sheet_mark"));
+
+        Mouse(wxEVT_LEFT_UP, c.steps.back(), false);
+        ASSERT_TRUE(YieldUntil([&] { return !canvas->IsRedrawPending(); }));
+        PaintWhole();
+        expectOutlineAt(c.afterRelease);
+    }
+}
+
 TEST_F(PlochaPartPaintTest, APositionStepRepaintsEverythingWhatFollowsThePositions)
 {
     struct Case

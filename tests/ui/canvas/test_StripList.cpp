@@ -297,6 +297,53 @@ TEST_F(StripListTest, HitTestsOfCellsGapsAndMarginsAfterScrolling)
         EXPECT_EQ(list->HitTestCell(list->CalcUnscrolledPosition(c.client)), c.page) << c.what;
 }
 
+// The wheel with the pointer over the list's palette (here its parent, the
+// host) scrolls the list 10 pixels for each line the wheel turns, down for
+// a turn towards the user, never above the top; away from the palette it
+// leaves the list to the canvas.
+TEST_F(StripListTest, TheWheelOverThePaletteScrollsTheListByItsLines)
+{
+    AddPages(30);
+    host->ShowAndPlace();
+    MakeList(StripMode::Big, wxSize(230, 100));
+    ASSERT_GT(list->GetVirtualSize().y, 400);
+    struct Case
+    {
+        const char* what;
+        int from;
+        int rotation;
+        int delta;
+        int lines;
+        bool overPalette;
+        bool taken;
+        int to;
+    };
+    const Case cases[] = {
+        {"one notch towards the user, 3 lines", 100, -120, 120, 3, true, true, 130},
+        {"two notches away, 1 line", 100, 240, 120, 1, true, true, 80},
+        {"half a notch away, 3 lines", 100, 60, 120, 3, true, true, 85},
+        {"past the top", 10, 120, 120, 3, true, true, 0},
+        {"a turn of no size", 100, 120, 0, 3, true, true, 100},
+        {"away from the palette", 100, -120, 120, 3, false, false, 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        list->Scroll(0, c.from);
+        ASSERT_EQ(list->GetViewStart().y, c.from);
+        const wxPoint inside(dock_test::DockTestHost::ScreenX + 200, dock_test::DockTestHost::ScreenY + 200);
+        dock_test::DockTestHost::SetPointer(c.overPalette ? inside : wxPoint(1250, 1000), false);
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.SetEventObject(list);
+        wheel.m_wheelRotation = c.rotation;
+        wheel.m_wheelDelta = c.delta;
+        wheel.m_linesPerAction = c.lines;
+        wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+        EXPECT_EQ(list->OnPaletteWheel(wheel), c.taken);
+        EXPECT_EQ(list->GetViewStart().y, c.to);
+    }
+}
+
 TEST_F(StripListTest, ScrollingToAPageMovesOnlyWhenItIsNotWhollyShown)
 {
     AddPages(30);

@@ -9,6 +9,7 @@
 #include "LayoutFixture.h"
 
 #include "ControlWrappers.h"
+#include "DockLists.h"
 #include "InterfaceUpdates.h"
 #include "PredvolbyData.h"
 #include "SpacingMenu.h"
@@ -22,6 +23,9 @@
 #include "wxTextPanel.h"
 #include "wxZarovnani.h"
 
+#include <gtk/gtk.h>
+
+#include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/menu.h>
 #include <wx/tglbtn.h>
@@ -94,6 +98,58 @@ TEST_F(InfoBarTest, PagesSwitchBetweenImpositionAndSelection)
     EXPECT_EQ(built, 1);
     EXPECT_FALSE(bar->buildingMarkPage);
     wxIPanel::markPageBuilder = nullptr;
+}
+
+// The main window narrowed below the bar's content: the next interface
+// update cuts the content to the dock area. The items keep the width they need and the bar clips
+// them: squeezed, GTK would draw a check box without room for its box and
+// label after logging a critical.
+TEST_F(InfoBarTest, ANarrowedBarFitsItsContentAtTheUpdateWithoutSqueezingAnItem)
+{
+    host->ShowAndPlace();
+    wxTPanel* content = bar->GetTPanel();
+    content->SetContentMode(4);
+    bar->SelectPage(1, 0, false, nullptr);
+    content->SetSizeState(SizeState::Expanded);
+    content->UpdateLayout(true);
+    bar->Show();
+    RelayoutPanels(-1, DockState::Floating, true, false, false, false, nullptr);
+    wxTheApp->Yield(true);
+    wxWindow* shift = LookupWindow(7366);
+    ASSERT_NE(shift, nullptr);
+    ASSERT_TRUE(shift->IsShown()) << "the expert page shows the shift panel";
+    const int needed = content->GetSizer()->GetMinSize().x;
+
+    // The main window narrowed below the page; the bar's frame is still
+    // as wide as before and its content as wide as the page.
+    host->SetClientSize(needed / 2, dock_test::DockTestHost::ClientHeight);
+    host->Layout();
+    wxTheApp->Yield(true);
+    content->SetSize(needed, content->GetSize().y);
+    ASSERT_NE(content->GetSize().x, bar->GetPaletteClientSize().x);
+    wxUpdateUIEvent update(bar->GetId());
+    bar->OnUpdateUI(update);
+    const int width = content->GetSize().x;
+    EXPECT_LT(width, needed / 2) << "cut to the main window's client";
+    EXPECT_GT(width, needed / 4);
+    EXPECT_EQ(content->GetMaxContentSize().x, width);
+
+    // Laid out in that width, every check box keeps at least the width
+    // GTK asks for it.
+    content->Layout();
+    std::function<void(wxWindow*)> check = [&check](wxWindow* window) {
+        if (auto* box = dynamic_cast<wxCheckBox*>(window); box && box->IsShown())
+        {
+            int minimum = 0;
+            int natural = 0;
+            gtk_widget_get_preferred_width(box->GetHandle(), &minimum, &natural);
+            EXPECT_GE(box->GetSize().x, minimum) << box->GetId();
+        }
+        for (wxWindow* child : window->GetChildren())
+            check(child);
+    };
+    check(content);
+    EXPECT_GE(shift->GetSize().x, shift->GetBestSize().x);
 }
 
 TEST_F(InfoBarTest, FreeLayoutSwitchesTheLabels)
