@@ -1,5 +1,6 @@
 #include "VDataFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -444,9 +445,26 @@ template <typename T> bool VDataFile::ReadAt(uint32_t offset, T& out)
     else if constexpr (std::is_same_v<T, double>)
         ok = m_image.ReadDouble(offset, out);
     else
-        ok = m_image.ReadString(offset, out);
+    {
+        const uint8_t* data = nullptr;
+        uint32_t length = 0;
+        ok = m_image.StringBytes(offset, data, length);
+        if (ok)
+            out = DecodeString(data, length);
+    }
     m_readPastEnd = !ok;
     return ok;
+}
+
+const wxString& VDataFile::DecodeString(const uint8_t* data, uint32_t length)
+{
+    if (length != m_lastStringBytes.size() ||
+        !std::equal(data, data + length, m_lastStringBytes.begin()))
+    {
+        m_lastString = VDataCodec::DecodeUtf8(data, length);
+        m_lastStringBytes.assign(data, data + length);
+    }
+    return m_lastString;
 }
 
 template <typename T> bool VDataFile::FindAs(int tag, T& out)

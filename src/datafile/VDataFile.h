@@ -157,6 +157,10 @@ private:
     template <typename T> bool FindAs(int tag, T& out);
     template <typename T> bool ReadAt(uint32_t offset, T& out);
     bool MatchValue(unsigned value, int tag, bool wholeFile);
+    // The text of a string's bytes. A job names the same source file for
+    // each of its pages, so a string equal to the last one decoded is taken
+    // from it instead of being decoded again.
+    const wxString& DecodeString(const uint8_t* data, uint32_t length);
 
     bool m_forWrite = false;
     bool m_closed = true;
@@ -174,6 +178,8 @@ private:
     VDataImage m_image;
     size_t m_pos = 0;
     size_t m_savedPos = 0;
+    std::vector<uint8_t> m_lastStringBytes;
+    wxString m_lastString;
 
     wxDECLARE_DYNAMIC_CLASS(VDataFile);
 };
