@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <type_traits>
 
 #include <sys/stat.h>
@@ -458,13 +459,16 @@ template <typename T> bool VDataFile::ReadAt(uint32_t offset, T& out)
 
 const wxString& VDataFile::DecodeString(const uint8_t* data, uint32_t length)
 {
-    if (length != m_lastStringBytes.size() ||
-        !std::equal(data, data + length, m_lastStringBytes.begin()))
+    for (const DecodedString& known : m_decoded)
     {
-        m_lastString = VDataCodec::DecodeUtf8(data, length);
-        m_lastStringBytes.assign(data, data + length);
+        if (length == known.bytes.size() && std::equal(data, data + length, known.bytes.begin()))
+            return known.text;
     }
-    return m_lastString;
+    DecodedString& slot = m_decoded[m_nextDecoded];
+    m_nextDecoded = (m_nextDecoded + 1) % std::size(m_decoded);
+    slot.text = VDataCodec::DecodeUtf8(data, length);
+    slot.bytes.assign(data, data + length);
+    return slot.text;
 }
 
 template <typename T> bool VDataFile::FindAs(int tag, T& out)
