@@ -74,25 +74,6 @@ wxString LookupText(const wxString& key)
     return lookup ? lookup(key) : key;
 }
 
-// A fresh colour object, so that a copied Barva never shares the toolkit's
-// reference-counted data with the original.
-wxColour CloneColour(const wxColour& colour)
-{
-    if (!colour.IsOk())
-        return wxColour();
-    return wxColour(colour.Red(), colour.Green(), colour.Blue(), colour.Alpha());
-}
-
-bool SameScreen(const wxColour& a, const wxColour& b)
-{
-    if (a.IsOk() != b.IsOk())
-        return false;
-    if (!a.IsOk())
-        return true;
-    return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() &&
-           a.Alpha() == b.Alpha();
-}
-
 unsigned ChannelOrZero(const wxColour& colour, unsigned char (wxColour::*channel)() const)
 {
     return colour.IsOk() ? (colour.*channel)() : 0u;
@@ -122,6 +103,22 @@ int ValidLineStyle(int style)
 }
 
 } // namespace
+
+ScreenRgb::ScreenRgb(const wxColour& colour)
+{
+    if (!colour.IsOk())
+        return;
+    r = colour.Red();
+    g = colour.Green();
+    b = colour.Blue();
+    a = colour.Alpha();
+    ok = true;
+}
+
+ScreenRgb::operator wxColour() const
+{
+    return ok ? wxColour(r, g, b, a) : wxColour();
+}
 
 void SetColourTextLookup(ColourTextLookup lookup)
 {
@@ -184,7 +181,7 @@ Barva::Barva(int kind)
 }
 
 Barva::Barva(const wxString& name_, const wxColour& screen_, double tint_)
-    : defined(true), k(tint_), tint(tint_), name(name_), screen(CloneColour(screen_)),
+    : defined(true), k(tint_), tint(tint_), name(name_), screen(screen_),
       rgbDefined(true)
 {
     // Documents spell the process separations exactly; only "All" is
@@ -229,7 +226,7 @@ void Barva::InitKind(int kind)
         break;
     case ColourKindWhite:
         cmykDefined = true;
-        screen = wxColour(255, 255, 255);
+        screen = ScreenRgb(255, 255, 255);
         break;
     case ColourKindBlack:
     {
@@ -238,7 +235,7 @@ void Barva::InitKind(int kind)
         std::lock_guard<std::mutex> guard(g_blackLock);
         if (g_blackValid)
         {
-            screen = wxColour(g_blackRgb[0], g_blackRgb[1], g_blackRgb[2]);
+            screen = ScreenRgb(g_blackRgb[0], g_blackRgb[1], g_blackRgb[2]);
             screenValid = true;
         }
         else
@@ -255,10 +252,10 @@ void Barva::InitKind(int kind)
         name = wxS("All");
         c = m = y = k = 1.0;
         cmykDefined = true;
-        screen = wxColour(0, 0, 0);
+        screen = ScreenRgb(0, 0, 0);
         break;
     default:
-        screen = wxColour(0, 0, 0);
+        screen = ScreenRgb(0, 0, 0);
         break;
     }
 }
@@ -267,7 +264,7 @@ Barva::Barva(const Barva& other)
     : overprint(other.overprint), lineStyle(other.lineStyle), inUse(other.inUse),
       priority(other.priority), defined(other.defined), none(other.none),
       screenValid(other.screenValid), c(other.c), m(other.m), y(other.y), k(other.k),
-      tint(other.tint), name(other.name), screen(CloneColour(other.screen)),
+      tint(other.tint), name(other.name), screen(other.screen),
       rgbDefined(other.rgbDefined), cmykDefined(other.cmykDefined)
 {
 }
@@ -289,7 +286,7 @@ Barva& Barva::operator=(const Barva& other)
     k = other.k;
     tint = other.tint;
     name = other.name;
-    screen = CloneColour(other.screen);
+    screen = other.screen;
     rgbDefined = other.rgbDefined;
     cmykDefined = other.cmykDefined;
     return *this;
@@ -336,9 +333,10 @@ CmykValues Barva::GetCMYK() const
         return {c, m, y, k};
     if (rgbDefined)
     {
-        const double r = ChannelOrZero(screen, &wxColour::Red) / 255.0;
-        const double g = ChannelOrZero(screen, &wxColour::Green) / 255.0;
-        const double b = ChannelOrZero(screen, &wxColour::Blue) / 255.0;
+        // An unset screen colour reads as black, as its channels are zero.
+        const double r = screen.Red() / 255.0;
+        const double g = screen.Green() / 255.0;
+        const double b = screen.Blue() / 255.0;
         CmykValues out;
         out.k = std::min({1.0 - r, 1.0 - g, 1.0 - b});
         if (out.k < 1.0)
@@ -412,7 +410,7 @@ wxColour Barva::GetScreenColour() const
 {
     if (none)
         return wxColour(255, 255, 255);
-    wxColour result = (rgbDefined || screenValid) ? CloneColour(screen) : ComputeScreenColour();
+    wxColour result = (rgbDefined || screenValid) ? wxColour(screen) : ComputeScreenColour();
     if (!IsProcessColour() && tint < 1.0 && result.IsOk())
     {
         // A spot colour's tint is not in its components: show it lighter.
@@ -461,7 +459,7 @@ void Barva::SetRegistration()
     none = false;
     c = m = y = k = 1.0;
     cmykDefined = true;
-    screen = wxColour(0, 0, 0);
+    screen = ScreenRgb(0, 0, 0);
     rgbDefined = false;
     priority = false;
     tint = 1.0;
@@ -476,7 +474,7 @@ void Barva::CopyColourValues(const Barva& other)
     k = other.k;
     priority = other.priority;
     defined = other.defined;
-    screen = CloneColour(other.screen);
+    screen = other.screen;
     rgbDefined = other.rgbDefined;
     cmykDefined = other.cmykDefined;
     inUse = other.inUse;
@@ -512,7 +510,7 @@ bool Barva::IsEqual(const Barva& other) const
         return false;
     if (name != other.name)
         return false;
-    if (!onlyCmyk && !SameScreen(screen, other.screen))
+    if (!onlyCmyk && screen != other.screen)
         return false;
     if (!Near(tint, other.tint))
         return false;
@@ -554,7 +552,7 @@ bool Barva::IsSameSpotDefinition(const Barva& other) const
         return false;
     if (cmykDefined != other.cmykDefined || (cmykDefined && !IsSameCMYK(other)))
         return false;
-    if (rgbDefined != other.rgbDefined || (rgbDefined && !SameScreen(screen, other.screen)))
+    if (rgbDefined != other.rgbDefined || (rgbDefined && screen != other.screen))
         return false;
     return true;
 }
@@ -564,9 +562,9 @@ bool Barva::IsSameSpotDefinition(const Barva& other) const
 
 void Barva::Save(DataFile& file, bool withLegacy) const
 {
-    const unsigned red = ChannelOrZero(screen, &wxColour::Red);
-    const unsigned green = ChannelOrZero(screen, &wxColour::Green);
-    const unsigned blue = ChannelOrZero(screen, &wxColour::Blue);
+    const unsigned red = screen.Red();
+    const unsigned green = screen.Green();
+    const unsigned blue = screen.Blue();
 
     file.PutUInt(0, ColourBlockTag);
     file.PutString(name, TagName);
@@ -622,7 +620,7 @@ bool Barva::Load(DataFile& file)
         y = FromFixed(file.GetIntOr(FixedOne, TagYellow));
         k = FromFixed(file.GetIntOr(FixedOne, TagBlack));
         const auto rgb = static_cast<uint32_t>(file.GetIntOr(0, TagScreen));
-        screen = wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
+        screen = ScreenRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF, 255);
         const auto flags = static_cast<uint32_t>(file.GetIntOr(256, TagFlags));
         none = (flags & FlagNone) != 0;
         rgbDefined = (flags & FlagRgbDefined) != 0;
@@ -680,7 +678,7 @@ void Barva::LoadLegacyBlock(DataFile& file)
     file.GetBool(none, TagNone);
     file.GetBool(rgbDefined, TagRgbDefined);
     file.GetBoolDef(cmykDefined, true, TagCmykDefined);
-    screen = wxColour(red & 0xFF, green & 0xFF, blue & 0xFF, 255);
+    screen = ScreenRgb(red & 0xFF, green & 0xFF, blue & 0xFF, 255);
     file.GetDoubleDef(tint, 1.0, TagTint);
     lineStyle = ValidLineStyle(file.GetIntOr(1, TagLineStyle));
     file.LeaveBlock();
@@ -740,5 +738,5 @@ void Barva::ReadRaw(wxDataInputStream& in)
     const bool screenOk = in.Read32() != 0;
     const uint32_t word = in.Read32();
     if (screenOk)
-        screen = wxColour(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF, (word >> 24) & 0xFF);
+        screen = ScreenRgb(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF, (word >> 24) & 0xFF);
 }

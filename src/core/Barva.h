@@ -32,6 +32,48 @@ enum ColourKind
 using ColourTextLookup = wxString (*)(const wxString& key);
 void SetColourTextLookup(ColourTextLookup lookup);
 
+// The screen colour of an ink colour as its four channels. A plain value, so
+// that copying a colour costs no allocation and never shares the toolkit's
+// reference-counted colour data (which is not safe across threads). Converts
+// to and from wxColour where a window draws with it.
+class ScreenRgb
+{
+public:
+    // No colour (IsOk false), as a default wxColour.
+    ScreenRgb() = default;
+    ScreenRgb(unsigned char red, unsigned char green, unsigned char blue, unsigned char alpha = 255)
+        : r(red), g(green), b(blue), a(alpha), ok(true)
+    {
+    }
+    // NOLINTNEXTLINE(google-explicit-constructor): stands where a wxColour did
+    ScreenRgb(const wxColour& colour);
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    operator wxColour() const;
+
+    bool IsOk() const { return ok; }
+    unsigned char Red() const { return r; }
+    unsigned char Green() const { return g; }
+    unsigned char Blue() const { return b; }
+    unsigned char Alpha() const { return a; }
+
+    // Equal as two wxColours are: both unset, or both set with the same
+    // channels.
+    bool operator==(const ScreenRgb& other) const
+    {
+        return ok == other.ok && (!ok || (r == other.r && g == other.g && b == other.b && a == other.a));
+    }
+    bool operator!=(const ScreenRgb& other) const { return !(*this == other); }
+    bool operator==(const wxColour& other) const { return *this == ScreenRgb(other); }
+    bool operator!=(const wxColour& other) const { return !(*this == other); }
+
+private:
+    unsigned char r = 0;
+    unsigned char g = 0;
+    unsigned char b = 0;
+    unsigned char a = 0;
+    bool ok = false;
+};
+
 // A printing-ink colour: C, M, Y, K and a tint, optionally a named separation
 // (a spot ink, or "All" for registration), with the screen colour that
 // previews it. A plain value: copies share nothing.
@@ -105,7 +147,7 @@ public:
     double k = 0.0;
     double tint = 1.0;
     wxString name;
-    wxColour screen;
+    ScreenRgb screen;
     bool rgbDefined = false;
     bool cmykDefined = false;
 

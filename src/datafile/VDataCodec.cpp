@@ -1,6 +1,7 @@
 #include "VDataCodec.h"
 
 #include <cmath>
+#include <cstring>
 
 void VDataCodec::AppendUInt32(std::vector<uint8_t>& out, uint32_t v)
 {
@@ -76,12 +77,30 @@ double VDataCodec::DecodeExtended(const uint8_t in[ExtendedSize])
         hi = (hi << 8) | in[2 + i];
         lo = (lo << 8) | in[6 + i];
     }
+    // The value is the 64-bit significand times 2^(e - 16446).
+    const int scale = e - 16446;
     double v = 0;
     if (e == 0x7FFF)
+    {
         v = HUGE_VAL;
+    }
+    else if (scale >= -1022 && scale <= 959)
+    {
+        // Every number a file holds: the significand rounds to a double once,
+        // as the sum below does, and the power of two multiplies it exactly
+        // (the result stays a normal number, at most 2^1023), without two
+        // calls into the maths library.
+        const uint64_t significand = (static_cast<uint64_t>(hi) << 32) | lo;
+        double power = 0;
+        const uint64_t powerBits = static_cast<uint64_t>(scale + 1023) << 52;
+        std::memcpy(&power, &powerBits, sizeof power);
+        v = static_cast<double>(significand) * power;
+    }
     else if (e != 0 || hi != 0 || lo != 0)
+    {
         v = std::ldexp(static_cast<double>(hi), e - 16414) +
             std::ldexp(static_cast<double>(lo), e - 16446);
+    }
     return negative ? -v : v;
 }
 

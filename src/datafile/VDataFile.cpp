@@ -1,8 +1,10 @@
 #include "VDataFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <iterator>
 #include <type_traits>
 
 #include <sys/stat.h>
@@ -444,9 +446,29 @@ template <typename T> bool VDataFile::ReadAt(uint32_t offset, T& out)
     else if constexpr (std::is_same_v<T, double>)
         ok = m_image.ReadDouble(offset, out);
     else
-        ok = m_image.ReadString(offset, out);
+    {
+        const uint8_t* data = nullptr;
+        uint32_t length = 0;
+        ok = m_image.StringBytes(offset, data, length);
+        if (ok)
+            out = DecodeString(data, length);
+    }
     m_readPastEnd = !ok;
     return ok;
+}
+
+const wxString& VDataFile::DecodeString(const uint8_t* data, uint32_t length)
+{
+    for (const DecodedString& known : m_decoded)
+    {
+        if (length == known.bytes.size() && std::equal(data, data + length, known.bytes.begin()))
+            return known.text;
+    }
+    DecodedString& slot = m_decoded[m_nextDecoded];
+    m_nextDecoded = (m_nextDecoded + 1) % std::size(m_decoded);
+    slot.text = VDataCodec::DecodeUtf8(data, length);
+    slot.bytes.assign(data, data + length);
+    return slot.text;
 }
 
 template <typename T> bool VDataFile::FindAs(int tag, T& out)

@@ -157,6 +157,10 @@ private:
     template <typename T> bool FindAs(int tag, T& out);
     template <typename T> bool ReadAt(uint32_t offset, T& out);
     bool MatchValue(unsigned value, int tag, bool wholeFile);
+    // The text of a string's bytes. A job names the same source file for
+    // each of its pages, between other texts, so a string equal to one of
+    // the last few decoded is taken from it instead of being decoded again.
+    const wxString& DecodeString(const uint8_t* data, uint32_t length);
 
     bool m_forWrite = false;
     bool m_closed = true;
@@ -174,6 +178,13 @@ private:
     VDataImage m_image;
     size_t m_pos = 0;
     size_t m_savedPos = 0;
+    struct DecodedString
+    {
+        std::vector<uint8_t> bytes;
+        wxString text;
+    };
+    DecodedString m_decoded[4];
+    size_t m_nextDecoded = 0;
 
     wxDECLARE_DYNAMIC_CLASS(VDataFile);
 };

@@ -45,10 +45,21 @@ bool VDataImage::ReadDouble(uint64_t offset, double& out) const
 
 bool VDataImage::ReadString(uint64_t offset, wxString& out) const
 {
+    const uint8_t* data = nullptr;
     uint32_t length = 0;
-    if (!ReadUInt(offset, length) || offset + 4 + length > m_bytes.size())
+    if (!StringBytes(offset, data, length))
         return false;
-    out = VDataCodec::DecodeUtf8(m_bytes.data() + offset + 4, length);
+    out = VDataCodec::DecodeUtf8(data, length);
+    return true;
+}
+
+bool VDataImage::StringBytes(uint64_t offset, const uint8_t*& data, uint32_t& length) const
+{
+    uint32_t count = 0;
+    if (!ReadUInt(offset, count) || offset + 4 + count > m_bytes.size())
+        return false;
+    data = m_bytes.data() + offset + 4;
+    length = count;
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     bool ReadInt64(uint64_t offset, int64_t& out) const;
     bool ReadDouble(uint64_t offset, double& out) const;
     bool ReadString(uint64_t offset, wxString& out) const;
+    // The UTF-8 bytes of the string at the offset, not decoded; they stay
+    // valid as long as the image.
+    bool StringBytes(uint64_t offset, const uint8_t*& data, uint32_t& length) const;
 
     // Looks for the tag from pos to the end of the block holding pos, passing
     // over nested blocks. On success pos is behind the entry found.

@@ -318,7 +318,7 @@ void PrikazyBuffer::WriteRecord(int32_t code, const CommandData& command)
     FlushRecord();
     SpillCheck();
     data = &RecordTarget();
-    for (const std::unique_ptr<Barva>* colour : {&command.colour1, &command.colour2})
+    for (const std::optional<Barva>* colour : {&command.colour1, &command.colour2})
     {
         data->Put8(*colour ? 1 : 0);
         if (*colour)
@@ -466,12 +466,9 @@ bool PrikazyBuffer::ReadRecord(CommandData& command)
     {
         return false;
     }
-    for (std::unique_ptr<Barva>* colour : {&command.colour1, &command.colour2})
+    for (std::optional<Barva>* colour : {&command.colour1, &command.colour2})
         if (data.Read8() == 1)
-        {
-            *colour = std::make_unique<Barva>();
-            (*colour)->ReadRaw(data);
-        }
+            colour->emplace().ReadRaw(data);
     if (data.Read8() == 1)
     {
         command.sheetSetting = std::make_unique<SheetExportSetting>();

@@ -123,7 +123,7 @@ void AcroFunc::BuildSpotColourSpace(PDEColorSpec& spec, CSkupMont* colourContext
         ProcessColourSpec(spec, nullptr);
         return;
     }
-    const wxString name = colour->GetName();
+    const wxString& name = colour->name;
     PDEColorSpace space = hostColours.Find(name);
     ok = true;
     if (!space && colourContext)

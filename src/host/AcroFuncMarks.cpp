@@ -481,8 +481,8 @@ void AcroFunc::DrawMark(CommandData& command)
         return;
     const PDFEditWriteTable& edit = host::EditWrite();
     auto* colourContext = static_cast<CSkupMont*>(command.data1);
-    const Barva* line = command.colour1.get();
-    const Barva* fill = command.colour2.get();
+    const Barva* line = command.colour1 ? &*command.colour1 : nullptr;
+    const Barva* fill = command.colour2 ? &*command.colour2 : nullptr;
     const int kind = command.kind;
     const int unit = command.unit;
     const int widthUnit = command.style;

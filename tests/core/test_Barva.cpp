@@ -392,3 +392,40 @@ TEST_F(BarvaTest, RawStreamRepairsLineStyleAndSkipsInvalidScreen)
     EXPECT_EQ(read.lineStyle, 1);
     EXPECT_EQ(read.screen, wxColour(1, 2, 3));
 }
+
+// The screen colour is kept as plain channels: it converts to and from a
+// toolkit colour without losing a channel or the unset state, compares as
+// toolkit colours do, and a copied colour owns its own.
+TEST(ScreenRgbTest, KeepsWhatTheToolkitColourHolds)
+{
+    struct Case
+    {
+        wxColour colour;
+        bool ok;
+    };
+    const Case cases[] = {
+        {wxColour(), false},
+        {wxColour(0, 0, 0), true},
+        {wxColour(255, 255, 254), true},
+        {wxColour(10, 20, 30, 40), true},
+    };
+    for (const Case& c : cases)
+    {
+        const ScreenRgb kept(c.colour);
+        EXPECT_EQ(kept.IsOk(), c.ok);
+        const wxColour back = kept;
+        EXPECT_EQ(back, c.colour);
+        EXPECT_TRUE(kept == c.colour);
+        for (const Case& other : cases)
+            EXPECT_EQ(kept == ScreenRgb(other.colour), c.colour == other.colour);
+    }
+    // An unset colour reads as zero channels, as the saved colour word
+    // writes it.
+    EXPECT_EQ(ScreenRgb().Red() + ScreenRgb().Green() + ScreenRgb().Blue(), 0);
+
+    Barva original(wxS("Spot"), wxColour(1, 2, 3), 1);
+    Barva copy(original);
+    original.screen = wxColour(7, 8, 9);
+    EXPECT_EQ(copy.screen, wxColour(1, 2, 3));
+    EXPECT_EQ(original.screen, wxColour(7, 8, 9));
+}

@@ -219,6 +219,31 @@ TEST(VDataFileFormat, StringsAreCountedUtf8CutAtNul)
     }
 }
 
+TEST(VDataFileFormat, RepeatedStringsReadBackAsWritten)
+{
+    // More distinct texts than the reader keeps decoded, coming round again
+    // in another order, with texts of the same length and an empty one.
+    const std::vector<wxString> texts{
+        "/jobs/source.pdf", "A", "/jobs/source.pdf", "B", "", "/jobs/other.pdf",
+        wxString::FromUTF8("\xC5\xBDlu\xC5\xA5"), "C", "D", "A", "/jobs/source.pdf",
+        "/jobs/sourcf.pdf", "", "B", wxString::FromUTF8("\xC5\xBDlu\xC5\xA5"), "/jobs/source.pdf"};
+    ScratchFolder dir;
+    WriteWith(dir,
+              [&](VDataFile& f)
+              {
+                  for (const wxString& text : texts)
+                      f.PutString(text, 9);
+              });
+    VDataFile in(dir.WxPath("out.vlx"), false);
+    ASSERT_TRUE(in.IsUsable());
+    for (const wxString& expected : texts)
+    {
+        wxString got = "unread";
+        ASSERT_TRUE(in.FindString(got, 9));
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST(VDataFileFormat, EveryDoubleReadsBackExactly)
 {
     ScratchFolder dir;

@@ -95,6 +95,14 @@ TEST(VDataFileRead, ExtendedDoublesOutsideWhatWritersProduce)
         {{0x00, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0.0},                      // far below it
         {{0x3F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 2.0}, // 64 bits round
         {{0x40, 0x00, 0x40, 0, 0, 0, 0, 0, 0, 0}, 1.0}, // unnormalised significand
+        // 1 + 2^-53 and 1 + 3 * 2^-53, halfway between two doubles: to the even one.
+        {{0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x04, 0}, 1.0},
+        {{0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x0C, 0}, 1.0 + 0x1p-51},
+        // 1 + 2^-53 + 2^-63, just above halfway: up.
+        {{0x3F, 0xFF, 0x80, 0, 0, 0, 0, 0, 0x04, 0x01}, 1.0 + 0x1p-52},
+        // 2^-1030 and 2^-1074 + 2^-1075 (a tie): subnormal doubles.
+        {{0x3B, 0xF9, 0x80, 0, 0, 0, 0, 0, 0, 0}, 0x1p-1030},
+        {{0x3B, 0xCD, 0xC0, 0, 0, 0, 0, 0, 0, 0}, 0x1p-1073},
     };
     ScratchFolder dir;
     FileBuilder b;

@@ -50,8 +50,8 @@ TEST(CommandDataTest, DroppedRecordDeletesWhatItOwnsAndLeavesBorrowedData)
     {
         auto record = std::make_unique<CommandData>();
         record->drawData = std::make_unique<CountedDrawData>(drawDataDeleted);
-        record->colour1 = std::make_unique<Barva>(0.1, 0.2, 0.3, 0.4);
-        record->colour2 = std::make_unique<Barva>(wxString("Spot"), 0.5);
+        record->colour1.emplace(0.1, 0.2, 0.3, 0.4);
+        record->colour2.emplace(wxString("Spot"), 0.5);
         record->sheetSetting = std::make_unique<SheetExportSetting>();
         record->strings = std::make_unique<wxArrayString>();
         record->strings->Add("a");

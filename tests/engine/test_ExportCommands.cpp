@@ -227,7 +227,7 @@ TEST_F(ExportCommandsTest, MeasureShapeIsDrawnForTheInteractiveUserWithItsExtent
     EXPECT_EQ(r.kind, 9);
     EXPECT_EQ(r.text3, wxS("measure"));
     EXPECT_EQ(r.target, nullptr);
-    ASSERT_NE(r.colour2, nullptr);
+    ASSERT_TRUE(r.colour2.has_value());
     EXPECT_DOUBLE_EQ(r.colour2->m, 1.0);
     EXPECT_DOUBLE_EQ(r.point.x, 4.0);
     // (10, 20, -6, -8) is the rectangle (4, 12, 6, 8).

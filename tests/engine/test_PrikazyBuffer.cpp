@@ -48,7 +48,7 @@ std::unique_ptr<CommandData> MakePlacement(int32_t tag)
     c->intB = -1;
     c->intC = 123456;
     c->kind = 26;
-    c->colour1 = std::make_unique<Barva>("PANTONE 485 C", 0.0, 0.95, 1.0, 0.0, 0.5);
+    c->colour1.emplace("PANTONE 485 C", 0.0, 0.95, 1.0, 0.0, 0.5);
     c->sheetSetting = std::make_unique<SheetExportSetting>();
     c->sheetSetting->Cor = true;
     c->sheetSetting->ShiftX = 2.5;

@@ -397,8 +397,8 @@ TEST_F(BarcodeMarkTest, DrawMarkPlacesBarcodesInTheDocumentUnitAndReportsRefusal
         command->kind = BarcodeShapeSymbol;
         command->unit = UnitMillimetre;
         command->point = CommandPoint{100 * PointInMillimetres, 100 * PointInMillimetres};
-        command->colour1 = std::make_unique<Barva>(black);
-        command->colour2 = std::make_unique<Barva>(none);
+        command->colour1.emplace(black);
+        command->colour2.emplace(none);
         command->requestor = 3;
         auto shapes = std::make_unique<BarcodeShapeList>();
         shapes->shapes = std::move(list);

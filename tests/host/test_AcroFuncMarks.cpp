@@ -106,8 +106,8 @@ protected:
         command->point = CommandPoint{x, y};
         command->unit = UnitPoint;
         command->style = UnitPoint;
-        command->colour1 = std::make_unique<Barva>(ColourKindBlack);
-        command->colour2 = std::make_unique<Barva>(ColourKindNone);
+        command->colour1.emplace(ColourKindBlack);
+        command->colour2.emplace(ColourKindNone);
         return command;
     }
 
@@ -208,7 +208,7 @@ TEST_F(MarkDrawTest, LinesAndTheirUnderlaysSitWhereTheyAreSent)
         command->angle = c.angle;
         command->byteA = c.mirrored ? 1 : 0;
         if (c.underlay)
-            command->colour2 = std::make_unique<Barva>(ColourKindWhite);
+            command->colour2.emplace(ColourKindWhite);
         acro.DrawMark(*command);
         const std::vector<Seen> seen = Elements();
         ASSERT_EQ(seen.size(), c.underlay ? 2u : 1u) << c.name;
@@ -240,7 +240,7 @@ TEST_F(MarkDrawTest, BoxClipsLinesAndTheUnderlayOfAnAngledLineOnly)
         command->values[0] = 20;
         command->values[1] = 1;
         command->rect2 = CommandRect{80, 40, 40, 20};
-        command->colour2 = std::make_unique<Barva>(ColourKindWhite);
+        command->colour2.emplace(ColourKindWhite);
         acro.DrawMark(*command);
     }
     // An empty box: only the sheet clip.
@@ -293,8 +293,8 @@ TEST_F(MarkDrawTest, RectanglesAndEllipsesHangFromTheirTopLeftCorner)
         command->values[0] = 30;
         command->values[1] = 40;
         command->values[2] = 1;
-        command->colour1 = std::make_unique<Barva>(*c.line);
-        command->colour2 = std::make_unique<Barva>(*c.fill);
+        command->colour1.emplace(*c.line);
+        command->colour2.emplace(*c.fill);
         acro.DrawMark(*command);
         const std::vector<Seen> seen = Elements();
         ASSERT_EQ(seen.size(), c.paint ? 1u : 0u) << c.kind;
@@ -311,14 +311,14 @@ TEST_F(MarkDrawTest, RectanglesAndEllipsesHangFromTheirTopLeftCorner)
     auto rect = Mark(9, 10, 20);
     rect->values[0] = 30;
     rect->values[1] = 40;
-    rect->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    rect->colour2.emplace(ColourKindBlack);
     acro.DrawMark(*rect);
     // An ellipse of 10 by 20 at (50, 50): centre (55, 260) before the move
     // of -20, four curves with control distances of 0.5523 the radii.
     auto ellipse = Mark(6, 50, 50);
     ellipse->values[0] = 10;
     ellipse->values[1] = 20;
-    ellipse->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    ellipse->colour2.emplace(ColourKindBlack);
     acro.DrawMark(*ellipse);
     // Turned by 90 degrees about its anchor: the rectangle's far corner
     // (30, -40) from the anchor becomes (40, 30).
@@ -326,7 +326,7 @@ TEST_F(MarkDrawTest, RectanglesAndEllipsesHangFromTheirTopLeftCorner)
     turned->values[0] = 30;
     turned->values[1] = 40;
     turned->angle = 90;
-    turned->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    turned->colour2.emplace(ColourKindBlack);
     acro.DrawMark(*turned);
 
     const std::vector<Seen> seen = Elements();
@@ -369,7 +369,7 @@ TEST_F(MarkDrawTest, RegistrationTargetDrawsItsUnderlayThenTheMarkInOrder)
     command->values[0] = 10;
     command->values[1] = 10;
     command->values[2] = 0.5;
-    command->colour2 = std::make_unique<Barva>(ColourKindWhite);
+    command->colour2.emplace(ColourKindWhite);
     acro.DrawMark(*command);
 
     const std::vector<Seen> seen = Elements();
@@ -457,7 +457,7 @@ TEST_F(MarkDrawTest, CornerMarkAndTrianglesAreFilledOutlines)
     // A triangle pointing up, 8 wide and 6 high, apex at (50, 50).
     auto triangle = Mark(22, 50, 50);
     triangle->rect3 = CommandRect{0, 0, 8, 6};
-    triangle->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    triangle->colour2.emplace(ColourKindBlack);
     acro.DrawMark(*triangle);
 
     const std::vector<Seen> seen = Elements();
@@ -490,7 +490,7 @@ TEST_F(MarkDrawTest, NothingIsDrawnWithoutAPageOrForUnknownKinds)
         auto other = Mark(kind, 10, 10);
         other->values[0] = 5;
         other->values[1] = 5;
-        other->colour2 = std::make_unique<Barva>(ColourKindBlack);
+        other->colour2.emplace(ColourKindBlack);
         acro.DrawMark(*other);
     }
     EXPECT_EQ(host::EditRead().ContentGetNumElems(acro.currentContent), 0);
@@ -508,12 +508,12 @@ TEST_F(MarkDrawTest, TheSheetCorrectionLiesOnEveryPieceButNotOnALineBoxClip)
     line->values[0] = 20;
     line->values[1] = 1;
     line->rect2 = CommandRect{80, 40, 40, 20};
-    line->colour2 = std::make_unique<Barva>(ColourKindWhite);
+    line->colour2.emplace(ColourKindWhite);
     acro.DrawMark(*line);
     auto rect = Mark(9, 10, 20);
     rect->values[0] = 30;
     rect->values[1] = 40;
-    rect->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    rect->colour2.emplace(ColourKindBlack);
     acro.DrawMark(*rect);
 
     const std::vector<Seen> seen = Elements();
@@ -548,7 +548,7 @@ TEST_F(MarkDrawTest, SideMarkOnTheFrontFillsItsRectangle)
     command->intA = 0;
     command->flagA = false;
     command->colour1.reset();
-    command->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    command->colour2.emplace(ColourKindBlack);
     command->text3 = wxS("Side");
     acro.DrawMark(*command);
 
@@ -601,7 +601,7 @@ TEST_F(MarkDrawTest, SideMarkOnTheBackTurnsWhenItsMarkSaysSo)
         command->flagA = false; // the mark does not mirror on the back
         command->boolA = c.turned;
         command->colour1.reset();
-        command->colour2 = std::make_unique<Barva>(ColourKindBlack);
+        command->colour2.emplace(ColourKindBlack);
         acro.DrawMark(*command);
         const std::vector<Seen> seen = Elements();
         ASSERT_EQ(seen.size(), 1u);
@@ -628,13 +628,13 @@ TEST_F(MarkDrawTest, PiecesGoIntoTheirLayerOnlyWhenAsked)
     auto layered = Mark(9, 10, 10);
     layered->values[0] = 20;
     layered->values[1] = 20;
-    layered->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    layered->colour2.emplace(ColourKindBlack);
     layered->text3 = wxS("Marks");
     acro.DrawMark(*layered);
     auto outside = Mark(9, 10, 10);
     outside->values[0] = 20;
     outside->values[1] = 20;
-    outside->colour2 = std::make_unique<Barva>(ColourKindBlack);
+    outside->colour2.emplace(ColourKindBlack);
     outside->text3 = wxS("Marks");
     outside->flagA = false;
     acro.DrawMark(*outside);
@@ -675,13 +675,13 @@ TEST_F(MarkDrawTest, SpotAndRegistrationColoursBecomeSeparations)
     auto spot = Mark(9, 10, 10);
     spot->values[0] = 20;
     spot->values[1] = 20;
-    spot->colour2 = std::make_unique<Barva>(wxS("Gold"), 0, 0.5, 1, 0, 1.0);
+    spot->colour2.emplace(wxS("Gold"), 0, 0.5, 1, 0, 1.0);
     acro.DrawMark(*spot);
     auto cross = Mark(14, 100, 100);
     cross->values[0] = 10;
     cross->values[1] = 10;
     cross->values[2] = 1;
-    cross->colour1 = std::make_unique<Barva>(ColourKindRegistration);
+    cross->colour1.emplace(ColourKindRegistration);
     acro.DrawMark(*cross);
 
     const std::string path = SaveOutput("spot.pdf");
@@ -873,8 +873,8 @@ TEST_F(SheetOfMarksTest, ASheetWithEveryKindOfMarkReadsBackWhole)
         command->rect2 = CommandRect{x, y, 0, 0};
         command->intA = 0;
         command->intB = 0;
-        command->colour1 = std::make_unique<Barva>();
-        command->colour2 = std::make_unique<Barva>(ColourKindNone);
+        command->colour1.emplace();
+        command->colour2.emplace(ColourKindNone);
         return command;
     };
     auto twoFaces = text(wxS("Vorlex Serif Arial sans"), wxString(), 0, 35 * mm, 50 * mm);
@@ -917,8 +917,8 @@ TEST_F(SheetOfMarksTest, ASheetWithEveryKindOfMarkReadsBackWhole)
     barcode->kind = BarcodeShapeSymbol;
     barcode->unit = UnitPoint;
     barcode->point = CommandPoint{140 * mm, 290 * mm};
-    barcode->colour1 = std::make_unique<Barva>(ColourKindBlack);
-    barcode->colour2 = std::make_unique<Barva>(ColourKindWhite);
+    barcode->colour1.emplace(ColourKindBlack);
+    barcode->colour2.emplace(ColourKindWhite);
     barcode->text2 = wxS("DejaVu Sans");
     barcode->intA = 90;
     barcode->intB = 90;

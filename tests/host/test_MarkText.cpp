@@ -166,8 +166,8 @@ protected:
         record->intA = turns;
         record->intB = placement;
         record->angle = angle;
-        record->colour1 = std::make_unique<Barva>();
-        record->colour2 = std::make_unique<Barva>(ColourKindNone);
+        record->colour1.emplace();
+        record->colour2.emplace(ColourKindNone);
         return record;
     }
 
@@ -511,7 +511,7 @@ TEST_F(MarkTextFixture, OutlinesFirstGivesAStrokedThenAFilledElementInTheLayer)
     AcroFunc engine;
     StartSheet(engine);
     auto outlined = Text(wxS("Out"), wxS("DejaVu Sans"), 20, CommandRect{50, 50, 0, 0}, 0, 0, 0);
-    outlined->colour2 = std::make_unique<Barva>();
+    outlined->colour2.emplace();
     outlined->value4 = 1.0;
     outlined->byteB = 1;
     outlined->flagA = true;

@@ -393,6 +393,12 @@ const PDFEditWriteTable kWrite = {
             const int32_t n = OperandCount(op);
             Require(n >= 0, ErrPdfBadParameter, "unknown path operator");
             const Fixed operands[6] = {x1, y1, x2, y2, x3, y3};
+            // A mark's path is a few segments added one by one: room for
+            // several at the first, then doubling, instead of growing the
+            // vector twice a segment.
+            const size_t needed = p.pathData.size() + 1 + static_cast<size_t>(n);
+            if (needed > p.pathData.capacity())
+                p.pathData.reserve(std::max<size_t>({needed, 2 * p.pathData.capacity(), 16}));
             p.pathData.push_back(op);
             p.pathData.insert(p.pathData.end(), operands, operands + n);
         });

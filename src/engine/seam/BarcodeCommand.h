@@ -74,8 +74,8 @@ inline void QueueBarcodeDraw(const MarkCommandBase& base, const BarcodeDrawComma
 {
     auto command = vlx_mark_commands::NewMark(base, BarcodeShapeSymbol);
     command->point = vlx_mark_commands::Relative(base, draw.x, draw.y);
-    command->colour1 = std::make_unique<Barva>(draw.outline);
-    command->colour2 = std::make_unique<Barva>(draw.fill);
+    command->colour1.emplace(draw.outline);
+    command->colour2.emplace(draw.fill);
     command->text2 = draw.face;
     command->intA = draw.style;
     command->intB = draw.weight;

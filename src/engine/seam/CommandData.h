@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include <wx/arrstr.h>
 #include <wx/clntdata.h>
@@ -262,8 +263,10 @@ public:
     std::unique_ptr<CommandDrawData> drawData;
     // Drawing kind of 2059.
     int32_t kind = 0;
-    std::unique_ptr<Barva> colour1;
-    std::unique_ptr<Barva> colour2;
+    // Kept in the record itself: a mark command carries two, and a copy
+    // here costs no allocation.
+    std::optional<Barva> colour1;
+    std::optional<Barva> colour2;
     std::unique_ptr<SheetExportSetting> sheetSetting;
 
     // Kept by the queue: identifies the synchronous wait of this command's

@@ -350,7 +350,7 @@ inline void QueueDrawMeasureShape(int32_t kind, const wxString& name, const Barv
     auto command = std::make_unique<CommandData>();
     command->kind = kind;
     command->text3 = name;
-    command->colour2 = std::make_unique<Barva>(colour);
+    command->colour2.emplace(colour);
     command->point = start;
     command->rect4 = RectRelativeTo(extent, CommandPoint{});
     command->unit = unit;

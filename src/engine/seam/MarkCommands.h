@@ -125,8 +125,8 @@ inline void QueueDrawColourStrip(const MarkCommandBase& base, double cx, double 
     command->point = vlx_mark_commands::Relative(base, cx, cy);
     command->values[0] = length;
     command->values[1] = lineWidth;
-    command->colour1 = std::make_unique<Barva>(colour);
-    command->colour2 = std::make_unique<Barva>(margin);
+    command->colour1.emplace(colour);
+    command->colour2.emplace(margin);
     command->rect2 = vlx_mark_commands::RelativeRect(base, clip);
     vlx_mark_commands::Send(base, std::move(command));
 }
@@ -141,8 +141,8 @@ inline void QueueDrawColourStripRotated(const MarkCommandBase& base, double cx, 
     command->values[0] = length;
     command->values[1] = lineWidth;
     command->angle = -90.0;
-    command->colour1 = std::make_unique<Barva>(colour);
-    command->colour2 = std::make_unique<Barva>(margin);
+    command->colour1.emplace(colour);
+    command->colour2.emplace(margin);
     command->rect2 = vlx_mark_commands::RelativeRect(base, clip);
     vlx_mark_commands::Send(base, std::move(command));
 }
@@ -156,7 +156,7 @@ inline void QueueDrawTriangle(const MarkCommandBase& base, int32_t shape, double
     auto command = vlx_mark_commands::NewMark(base, shape);
     command->point = vlx_mark_commands::Relative(base, tipX, tipY);
     command->rect3 = CommandRect{command->point.x, command->point.y, width, height};
-    command->colour2 = std::make_unique<Barva>(fill);
+    command->colour2.emplace(fill);
     vlx_mark_commands::Send(base, std::move(command));
 }
 
@@ -170,8 +170,8 @@ inline void QueueDrawLineAtAngle(const MarkCommandBase& base, double x, double y
     command->values[0] = length;
     command->values[1] = lineWidth;
     command->angle = angle;
-    command->colour1 = std::make_unique<Barva>(colour);
-    command->colour2 = std::make_unique<Barva>(margin);
+    command->colour1.emplace(colour);
+    command->colour2.emplace(margin);
     command->rect2 = vlx_mark_commands::RelativeRect(base, clip);
     vlx_mark_commands::Send(base, std::move(command));
 }
@@ -192,8 +192,8 @@ inline void QueueDrawRegistrationMark(const MarkCommandBase& base, double cx, do
     command->values[1] = height;
     command->values[2] = lineWidth;
     command->intC = shape;
-    command->colour1 = std::make_unique<Barva>(colour);
-    command->colour2 = std::make_unique<Barva>(margin);
+    command->colour1.emplace(colour);
+    command->colour2.emplace(margin);
     if (chain)
     {
         for (MarkClipNode& node : chain->nodes)
@@ -218,8 +218,8 @@ inline void QueueDrawRect(const MarkCommandBase& base, double x, double y, doubl
     command->values[2] = lineWidth;
     command->angle = angle;
     command->byteB = withOutline ? 1 : 0;
-    command->colour1 = std::make_unique<Barva>(outline);
-    command->colour2 = std::make_unique<Barva>(fill);
+    command->colour1.emplace(outline);
+    command->colour2.emplace(fill);
     vlx_mark_commands::Send(base, std::move(command));
 }
 
@@ -238,8 +238,8 @@ inline void QueueDrawEllipse(const MarkCommandBase& base, double x, double y, do
     command->values[1] = height;
     command->values[2] = lineWidth;
     command->angle = angle;
-    command->colour1 = std::make_unique<Barva>(outline);
-    command->colour2 = std::make_unique<Barva>(fill);
+    command->colour1.emplace(outline);
+    command->colour2.emplace(fill);
     vlx_mark_commands::Send(base, std::move(command));
 }
 
@@ -253,7 +253,7 @@ inline void QueueDrawCutMark(const MarkCommandBase& base, double x, double y, do
     command->values[0] = arm;
     command->values[1] = thickness;
     command->intA = corner;
-    command->colour1 = std::make_unique<Barva>(colour);
+    command->colour1.emplace(colour);
     vlx_mark_commands::Send(base, std::move(command));
 }
 
@@ -275,7 +275,7 @@ inline void QueueDrawSideMark(const MarkCommandBase& base, int subkind, double x
     command->flagA = mirrorOnBack;
     command->flagB = mirror;
     command->boolA = turnOnBack;
-    command->colour2 = std::make_unique<Barva>(fill);
+    command->colour2.emplace(fill);
     command->text3 = name;
     vlx_mark_commands::Send(base, std::move(command));
 }
@@ -334,8 +334,8 @@ inline void QueueDrawMark(const MarkCommandBase& base, const MarkTextCommand& te
     command->byteB = text.outputFlag ? 1 : 0;
     command->point = vlx_mark_commands::Relative(base, text.rect.x, text.rect.y);
     command->rect2 = RectRelativeTo(text.rect, base.origin);
-    command->colour1 = std::make_unique<Barva>(text.colour);
-    command->colour2 = std::make_unique<Barva>(text.outlineColour);
+    command->colour1.emplace(text.colour);
+    command->colour2.emplace(text.outlineColour);
     auto data = std::make_unique<MarkTextRuns>();
     for (size_t i = 0; i < runs.GetCount(); ++i)
         data->runs.Add(runs[i]);

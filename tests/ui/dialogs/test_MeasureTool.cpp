@@ -245,10 +245,10 @@ void ExpectMark(const RecordingSink::Entry* m, const MarkExpectation& e, double 
     EXPECT_NEAR(line.point.y, e.py, 1e-9) << e.label;
     EXPECT_NEAR(line.values[0], d, 1e-12) << e.label;
     EXPECT_NEAR(line.values[1], lineWidth, 1e-15) << e.label;
-    ASSERT_NE(line.colour1, nullptr);
+    ASSERT_TRUE(line.colour1.has_value());
     EXPECT_DOUBLE_EQ(line.colour1->k, 1.0) << e.label;
     EXPECT_DOUBLE_EQ(line.colour1->c + line.colour1->m + line.colour1->y, 0.0) << e.label;
-    ASSERT_NE(line.colour2, nullptr);
+    ASSERT_TRUE(line.colour2.has_value());
     EXPECT_TRUE(line.colour2->none) << e.label;
 
     EXPECT_EQ(head.kind, e.triangle) << e.label;
