@@ -346,8 +346,13 @@ int main(int argc, char** argv)
     }
     double hotSeconds = 0.0;
     // The first job's end comes after the drop's completeness wait; the
-    // jobs after it show what one job costs the service.
+    // jobs after it show what one job costs the service. The time from a
+    // job's start line to its end line is the job's run (template, ticket,
+    // import, export, end); the time from an end line to the next start
+    // line the scan's and the claim's (polled, so each within 10 ms).
     double firstEndSeconds = -1.0;
+    double runningSeconds = 0.0;
+    double betweenSeconds = 0.0;
     bool ended = false;
     if (started)
     {
@@ -355,11 +360,18 @@ int main(int argc, char** argv)
         for (const char* extension : {".pdf", ".xml"})
             for (const std::string& name : names)
                 fs::rename(staging / (name + extension), hot / (name + extension));
+        auto lastLook = Clock::now();
         ended = WaitFor(
             [&]
             {
                 const std::string output = ReadFile(log);
                 const std::size_t done = Count(output, "job done: ") + Count(output, "job failed: ");
+                const std::size_t begun = Count(output, "job started: ");
+                const auto now = Clock::now();
+                const double since = std::chrono::duration<double>(now - lastLook).count();
+                lastLook = now;
+                if (firstEndSeconds >= 0.0)
+                    (begun > done ? runningSeconds : betweenSeconds) += since;
                 if (done >= 1 && firstEndSeconds < 0.0)
                     firstEndSeconds = SecondsSince(dropStart);
                 return done >= static_cast<std::size_t>(jobs);
@@ -395,8 +407,12 @@ int main(int argc, char** argv)
     std::printf("%d tickets through the service:   %8.2f s (%.3f s each), drop to last report\n", jobs,
                 hotSeconds, hotSeconds / jobs);
     if (jobs > 1)
+    {
         std::printf("  drop to the first job's end:    %8.2f s; each job after it: %.3f s\n", firstEndSeconds,
                     (hotSeconds - firstEndSeconds) / (jobs - 1));
+        std::printf("  of each job after it:           %.3f s from start to end line, %.3f s between jobs\n",
+                    runningSeconds / (jobs - 1), betweenSeconds / (jobs - 1));
+    }
     std::printf("service start-up (once, not counted): %.2f s; stop status %d\n", serviceStartSeconds,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     std::printf("ratio service / separate runs:    %8.3f (target at most %.1f: %s)\n", ratio,
