@@ -7,10 +7,14 @@
 // pages). Both use the built programs only, under one shared virtual
 // display; neither installs nor builds anything.
 //
-// The target is a ratio of at most 0.5: the service starts the viewer, the
-// plug-in and its window system once, where each separate run pays them
-// again. The service's own start-up, paid once, is printed beside and not
-// counted.
+// Two targets. The service against the separate runs, a ratio of at most
+// 0.5: the service starts the viewer, the plug-in and its window system
+// once, where each separate run pays them again. The service against the
+// work itself, at most 1.5 times the sum of the jobs' export times: each
+// separate run measures its job's time (the viewer's --stats, from the job's
+// start to its saved output), and what the service adds to that sum (its
+// polls, the completeness wait, reports, journal, moves) is its cost. The
+// service's own start-up, paid once, is printed beside and not counted.
 //
 //   bench_hotfolders [--jobs N] [--keep] [FOLDER]
 //
@@ -40,6 +44,9 @@ namespace
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+constexpr double SeparateRunsTarget = 0.5;
+constexpr double ExportTimesTarget = 1.5;
 
 double SecondsSince(Clock::time_point start)
 {
@@ -202,6 +209,24 @@ template <typename Predicate> bool WaitFor(Predicate done, int boundSeconds)
     return true;
 }
 
+// The job's seconds the viewer wrote with --stats: its second figure
+// (after the start-up's); negative when the file holds none.
+double JobSecondsOf(const fs::path& stats)
+{
+    std::istringstream in(ReadFile(stats));
+    double startup = -1.0;
+    double job = -1.0;
+    return in >> startup >> job ? job : -1.0;
+}
+
+std::string LoadAverage()
+{
+    std::istringstream in(ReadFile("/proc/loadavg"));
+    std::string one;
+    in >> one;
+    return one;
+}
+
 int Fail(const std::string& why)
 {
     std::fprintf(stderr, "bench_hotfolders: %s\n", why.c_str());
@@ -271,11 +296,22 @@ int main(int argc, char** argv)
     const std::string plugin = std::string(VLX_BUILD_DIR) + "/plugins/vlxplugin.so";
     const std::string viewer = std::string(VLX_BUILD_DIR) + "/platform/viewer/vlxviewer";
 
-    // The separate runs, as ./scripts/run.sh JOB runs the built viewer.
+    // The separate runs, as ./scripts/run.sh JOB runs the built viewer;
+    // each writes its job's time beside.
+    const fs::path stats = root / "run.stats";
+    const std::string loadBefore = LoadAverage();
+    double exportSeconds = 0.0;
     const auto runsStart = Clock::now();
     for (int i = 0; i < jobs; ++i)
-        if (Run({viewer, "--plugin", plugin, job.string()}, scratch) != 0)
+    {
+        fs::remove(stats);
+        if (Run({viewer, "--plugin", plugin, "--stats", stats.string(), job.string()}, scratch) != 0)
             return Fail("run " + std::to_string(i + 1) + " failed on DISPLAY=" + std::getenv("DISPLAY") + ": " + ReadFile(scratch));
+        const double seconds = JobSecondsOf(stats);
+        if (seconds < 0.0)
+            return Fail("run " + std::to_string(i + 1) + " wrote no job time: " + ReadFile(stats));
+        exportSeconds += seconds;
+    }
     const double runsSeconds = SecondsSince(runsStart);
 
     // The service on a ticket folder with the same template.
@@ -309,6 +345,14 @@ int main(int argc, char** argv)
             << ".pdf</filename></file></inputfiles></vorlex-radozur>\n";
     }
     double hotSeconds = 0.0;
+    // The first job's end comes after the drop's completeness wait; the
+    // jobs after it show what one job costs the service. The time from a
+    // job's start line to its end line is the job's run (template, ticket,
+    // import, export, end); the time from an end line to the next start
+    // line the scan's and the claim's (polled, so each within 10 ms).
+    double firstEndSeconds = -1.0;
+    double runningSeconds = 0.0;
+    double betweenSeconds = 0.0;
     bool ended = false;
     if (started)
     {
@@ -316,12 +360,21 @@ int main(int argc, char** argv)
         for (const char* extension : {".pdf", ".xml"})
             for (const std::string& name : names)
                 fs::rename(staging / (name + extension), hot / (name + extension));
+        auto lastLook = Clock::now();
         ended = WaitFor(
             [&]
             {
                 const std::string output = ReadFile(log);
-                return Count(output, "job done: ") + Count(output, "job failed: ") >=
-                       static_cast<std::size_t>(jobs);
+                const std::size_t done = Count(output, "job done: ") + Count(output, "job failed: ");
+                const std::size_t begun = Count(output, "job started: ");
+                const auto now = Clock::now();
+                const double since = std::chrono::duration<double>(now - lastLook).count();
+                lastLook = now;
+                if (firstEndSeconds >= 0.0)
+                    (begun > done ? runningSeconds : betweenSeconds) += since;
+                if (done >= 1 && firstEndSeconds < 0.0)
+                    firstEndSeconds = SecondsSince(dropStart);
+                return done >= static_cast<std::size_t>(jobs);
             },
             3600);
         hotSeconds = SecondsSince(dropStart);
@@ -345,13 +398,26 @@ int main(int argc, char** argv)
                     " reports of " + std::to_string(jobs) + ":\n" + output);
 
     const double ratio = hotSeconds / runsSeconds;
+    const double exportRatio = hotSeconds / exportSeconds;
+    std::printf("load average (1 min) before / after: %s / %s\n", loadBefore.c_str(), LoadAverage().c_str());
     std::printf("%d separate viewer runs:          %8.2f s (%.3f s each)\n", jobs, runsSeconds,
                 runsSeconds / jobs);
+    std::printf("  their jobs' export times, sum:  %8.2f s (%.3f s each)\n", exportSeconds,
+                exportSeconds / jobs);
     std::printf("%d tickets through the service:   %8.2f s (%.3f s each), drop to last report\n", jobs,
                 hotSeconds, hotSeconds / jobs);
+    if (jobs > 1)
+    {
+        std::printf("  drop to the first job's end:    %8.2f s; each job after it: %.3f s\n", firstEndSeconds,
+                    (hotSeconds - firstEndSeconds) / (jobs - 1));
+        std::printf("  of each job after it:           %.3f s from start to end line, %.3f s between jobs\n",
+                    runningSeconds / (jobs - 1), betweenSeconds / (jobs - 1));
+    }
     std::printf("service start-up (once, not counted): %.2f s; stop status %d\n", serviceStartSeconds,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    std::printf("ratio service / separate runs:    %8.3f (target at most 0.5: %s)\n", ratio,
-                ratio <= 0.5 ? "met" : "missed");
+    std::printf("ratio service / separate runs:    %8.3f (target at most %.1f: %s)\n", ratio,
+                SeparateRunsTarget, ratio <= SeparateRunsTarget ? "met" : "missed");
+    std::printf("ratio service / export times:     %8.3f (target at most %.1f: %s)\n", exportRatio,
+                ExportTimesTarget, exportRatio <= ExportTimesTarget ? "met" : "missed");
     return 0;
 }

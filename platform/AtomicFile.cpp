@@ -388,7 +388,7 @@ bool AtomicFile::Finish()
         m_spoiled = true;
         return Fail("cannot set the permissions of " + m_tempPath, errno);
     }
-    if (::fsync(m_fd) != 0)
+    if (!m_skipSyncs && ::fsync(m_fd) != 0)
     {
         m_spoiled = true;
         return Fail("cannot sync " + m_tempPath, errno);
@@ -432,6 +432,8 @@ bool AtomicFile::Commit(bool replaceTarget)
     if (m_lockFd >= 0)
         ::close(m_lockFd);
     m_lockFd = -1;
+    if (m_skipSyncs)
+        return true;
     if (m_folderFd != AT_FDCWD)
         return ::fsync(m_folderFd) == 0 || errno == EINVAL ||
                Fail("cannot sync the folder of " + m_target, errno);

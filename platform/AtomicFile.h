@@ -66,6 +66,12 @@ public:
     bool TargetTaken() const { return m_targetTaken; }
     // The system's error number of the last failure, 0 when none.
     int ErrorNumber() const { return m_errno; }
+    // The commit neither syncs the file nor its folder. A kill still leaves
+    // the old file or the new one whole at the target; a power loss may
+    // bring the old one back. For contents whose loss a later synced commit
+    // point of the caller makes good (a step of a journal between its commit
+    // points, a report that shows a job under way).
+    void SkipSyncs() { m_skipSyncs = true; }
     // The first half of Commit() on its own: sets the permissions, syncs and
     // closes the temporary file, for a caller that must know the contents are
     // safe before it starts waiting for its turn to rename.
@@ -112,6 +118,7 @@ private:
     bool m_keepTargetMode = true;
     bool m_spoiled = false; // a write or a sync failed: never commit
     bool m_synced = false;  // contents synced and descriptor closed
+    bool m_skipSyncs = false;
     bool m_committed = false;
     bool m_keepTemp = false;
     bool m_targetTaken = false;

@@ -136,13 +136,14 @@ bool ForceCopyFile(const wxString& from, const wxString& to)
     return false;
 }
 
-FreeNameResult MoveFileToFreeName(const wxString& from, const wxString& to)
+FreeNameResult MoveFileToFreeName(const wxString& from, const wxString& to, bool syncRename)
 {
     const std::string source = from.utf8_string();
     const std::string target = to.utf8_string();
     if (RenameNoReplace(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str()))
     {
-        SyncFolder(target);
+        if (syncRename)
+            SyncFolder(target);
         return FreeNameResult::Done;
     }
     if (errno == EEXIST)

@@ -30,7 +30,13 @@ enum class FreeNameResult
 // itself refuses a taken name. Across file systems the copy is written
 // beside the destination and put in place the same way before the source
 // goes. A link moves as a link.
-FreeNameResult MoveFileToFreeName(const wxString& from, const wxString& to);
+// Without syncRename a move within one file system is not synced: a kill
+// leaves the file whole at one place or the other, but a power loss may
+// take the move back; for a caller whose journal does the move again. A
+// move across file systems is always synced, its copy before the source goes
+// and the removal after.
+FreeNameResult MoveFileToFreeName(const wxString& from, const wxString& to,
+                                  bool syncRename = true);
 // Copies a regular file to `to`, whole or not at all, never over what lies
 // there.
 FreeNameResult CopyFileToFreeName(const wxString& from, const wxString& to);

@@ -89,21 +89,11 @@ bool FileCompleteness::IsComplete(const wxString& path)
         m_looks.erase(name);
         return false;
     }
-    const ScanTime now = m_clock->Now();
-    const int64_t modified =
-        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    Look& look = m_looks[name];
-    look.seen = true;
-    if (look.device != st.st_dev || look.inode != st.st_ino || look.size != st.st_size ||
-        look.modifiedNs != modified || !look.unchangedSince.IsValid())
-    {
-        look.device = st.st_dev;
-        look.inode = st.st_ino;
-        look.size = st.st_size;
-        look.modifiedNs = modified;
-        look.unchangedSince = now;
+    Look* noted = nullptr;
+    if (!Note(name, st, noted))
         return false;
-    }
+    Look& look = *noted;
+    const ScanTime now = m_clock->Now();
     if (closed)
         return now.Since(look.unchangedSince) >= UnterminatedMilliseconds;
     if (ProbeForWriter(path) == WriterProbe::Writer)
@@ -119,6 +109,39 @@ bool FileCompleteness::IsComplete(const wxString& path)
     if (wxFileName(path).GetExt().Lower() == "pdf" && !HasPdfEndMarker(path))
         return quiet >= UnterminatedMilliseconds;
     return true;
+}
+
+bool FileCompleteness::Note(const std::string& name, const struct stat& st, Look*& noted)
+{
+    const int64_t modified =
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    Look& look = m_looks[name];
+    noted = &look;
+    look.seen = true;
+    if (look.device == st.st_dev && look.inode == st.st_ino && look.size == st.st_size &&
+        look.modifiedNs == modified && look.unchangedSince.IsValid())
+        return true;
+    look.device = st.st_dev;
+    look.inode = st.st_ino;
+    look.size = st.st_size;
+    look.modifiedNs = modified;
+    look.unchangedSince = m_clock->Now();
+    return false;
+}
+
+void FileCompleteness::Refresh(const wxString& path)
+{
+    const std::string name = path.utf8_string();
+    struct stat st
+    {
+    };
+    if (name.empty() || IsHidden(path) || ::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        m_looks.erase(name);
+        return;
+    }
+    Look* noted = nullptr;
+    Note(name, st, noted);
 }
 
 void FileCompleteness::Forget(const wxString& path)

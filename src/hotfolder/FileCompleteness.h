@@ -30,6 +30,8 @@
 
 #include <wx/string.h>
 
+struct stat;
+
 // What the lease probe found.
 enum class WriterProbe
 {
@@ -57,6 +59,13 @@ public:
 
     // One look at the file; true when it is complete by the rules above.
     bool IsComplete(const wxString& path);
+    // A look that keeps the file's quiet time without judging the file: its
+    // status alone (identity, size, time) is compared with the last look,
+    // and a change starts the quiet time again; nothing is opened. For the
+    // files of a folder that do not lead yet, so that their quiet time runs
+    // while the jobs before them work; the rules are asked (IsComplete)
+    // once a file leads.
+    void Refresh(const wxString& path);
     // Forgets the file (taken by a job, or gone).
     void Forget(const wxString& path);
     // Marking between scan cycles: looks of files not met since ClearSeen
@@ -75,6 +84,10 @@ private:
         ScanTime unchangedSince;
         bool seen = true;
     };
+
+    // Notes the file's status in its look; true when it is that of the last
+    // look, which then keeps its quiet time.
+    bool Note(const std::string& name, const struct stat& st, Look*& look);
 
     const ScanClock* m_clock;
     std::map<std::string, Look> m_looks;

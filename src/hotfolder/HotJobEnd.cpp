@@ -131,7 +131,7 @@ void HotJobEnd::Message(const wxString& text, bool error)
 
 InputEndResult HotJobEnd::TreatInputFile(const InputFile& input, const wxString& moveFolder,
                                          int number, const wxArrayString& outputs, bool failed,
-                                         bool noMoveFolderSet)
+                                         bool noMoveFolderSet, bool journalled)
 {
     InputEndResult result;
     // Removing or renaming needs no write permission on the file itself,
@@ -157,11 +157,11 @@ InputEndResult HotJobEnd::TreatInputFile(const InputFile& input, const wxString&
         // Never over a file that lies there: one that came since the claim
         // keeps its place, and the input takes the next free name.
         const wxString planned = destination;
-        FreeNameResult moved = MoveFileToFreeName(input.path, destination);
+        FreeNameResult moved = MoveFileToFreeName(input.path, destination, !journalled);
         if (moved == FreeNameResult::Taken)
         {
             destination = FreeNameFor(MovedInputName(moveFolder, input.path, 1));
-            moved = MoveFileToFreeName(input.path, destination);
+            moved = MoveFileToFreeName(input.path, destination, !journalled);
             if (moved == FreeNameResult::Done)
                 result.note = FormatMsgStr2(GetText(TXT_HOT_NAMETAKEN), planned, destination);
         }
@@ -192,7 +192,7 @@ InputTreatment HotJobEnd::TreatInput(const InputFile& input, const wxString& mov
     }
     const InputEndResult result =
         TreatInputFile(input, moveFolder, m_report.GetJobNumber(), m_report.GetJobOutputFiles(),
-                       failed, m_report.GetJobMoveFolder().empty());
+                       failed, m_report.GetJobMoveFolder().empty(), static_cast<bool>(m_recorder));
     if (result.treatment != InputTreatment::Failed)
         m_state.RemoveInProgressLocked(input.path);
     if (!result.note.empty())

@@ -131,10 +131,13 @@ public:
     // deletes: moved under the job's number into moveFolder, or deleted
     // when the job succeeded and deletes it (or would move it onto one of
     // its outputs). noMoveFolderSet: the job had no move folder (a failed
-    // job's inputs are kept in the output folder then).
+    // job's inputs are kept in the output folder then). journalled: the
+    // folder's job journal holds the end, whose recovery moves an input
+    // again that a power loss put back, so the move is not synced on its
+    // own (the report's and the journal's commit points that follow sync).
     static InputEndResult TreatInputFile(const InputFile& input, const wxString& moveFolder,
                                          int number, const wxArrayString& outputs, bool failed,
-                                         bool noMoveFolderSet);
+                                         bool noMoveFolderSet, bool journalled = false);
     void ListSplitOutputs(const wxArrayString& outputs);
     // Output action 1 or 2 for every output; false when a program was not
     // started.

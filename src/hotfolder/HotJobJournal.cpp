@@ -544,7 +544,7 @@ bool HotJobJournal::Load(JobJournalRecord& record) const
     return true;
 }
 
-bool HotJobJournal::Save(const JobJournalRecord& record) const
+bool HotJobJournal::Save(const JobJournalRecord& record, bool durable) const
 {
     const wxString folder = wxFileName(m_path).GetPath();
     if (::mkdir(folder.utf8_str(), 0700) != 0 && errno != EEXIST)
@@ -554,6 +554,8 @@ bool HotJobJournal::Save(const JobJournalRecord& record) const
     }
     const std::string text = Serialise(record);
     AtomicFile file(m_path.utf8_string(), 0600, false);
+    if (!durable)
+        file.SkipSyncs();
     if (file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit())
     {
         m_lastError.clear();
@@ -563,9 +565,9 @@ bool HotJobJournal::Save(const JobJournalRecord& record) const
     return false;
 }
 
-bool HotJobJournal::SaveStep(const JobJournalRecord& record) const
+bool HotJobJournal::SaveStep(const JobJournalRecord& record, bool durable) const
 {
-    if (Save(record))
+    if (Save(record, durable))
         return true;
     HotFolderServiceLine(
         wxString::Format("the job journal %s could not be written: %s", m_path, m_lastError));
@@ -578,11 +580,12 @@ bool HotJobJournal::Remove() const
 }
 
 bool HotJobJournal::Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions,
-                            bool reportIsXml)
+                            bool reportIsXml, bool split)
 {
     record = JobJournalRecord();
     record.interruptions = interruptions;
     record.reportIsXml = reportIsXml;
+    record.split = split;
     record.outputFolder = job.outputFolder;
     record.templateFile = job.templateFile;
     record.outputFile = job.outputFile;
@@ -609,7 +612,9 @@ bool HotJobJournal::Exporting(JobJournalRecord& record, const wxArrayString& may
     record.step = JobJournalRecord::Step::Exporting;
     record.mayWrite = mayWrite;
     record.split = split;
-    return SaveStep(record);
+    // Not a commit point: a redo from the claim removes the output name
+    // and a split output's parts as well.
+    return SaveStep(record, false);
 }
 
 bool HotJobJournal::OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs,
@@ -630,44 +635,49 @@ bool HotJobJournal::OutputsFinal(JobJournalRecord& record, const wxArrayString& 
         input.pageGroup = file.pageGroup;
         record.endList.push_back(input);
     }
-    return SaveStep(record);
+    // A commit point: on disk before any input is moved.
+    return SaveStep(record, true);
 }
 
 bool HotJobJournal::InputTreated(JobJournalRecord& record, const wxString& path)
 {
     record.inputsTreated.Add(path);
-    return SaveStep(record);
+    // The end taken again moves only what is still at its place.
+    return SaveStep(record, false);
 }
 
 bool HotJobJournal::OutputTreated(JobJournalRecord& record, const wxString& path)
 {
     record.outputsTreated.Add(path);
-    return SaveStep(record);
+    return SaveStep(record, false);
 }
 
 bool HotJobJournal::ReportClosed(JobJournalRecord& record)
 {
     record.reportClosed = true;
-    return SaveStep(record);
+    return SaveStep(record, false);
 }
 
 bool HotJobJournal::ReportWritten(JobJournalRecord& record, bool errorProgramDue)
 {
     record.reportWritten = true;
     record.errorProgramDue = errorProgramDue;
-    return SaveStep(record);
+    // A commit point: a restart finishes the end without writing the
+    // report again.
+    return SaveStep(record, true);
 }
 
 bool HotJobJournal::ProgramStarted(JobJournalRecord& record, const wxString& key)
 {
     record.programsStarted.Add(key);
-    return SaveStep(record);
+    // A program is never started twice.
+    return SaveStep(record, true);
 }
 
 bool HotJobJournal::Stopped(JobJournalRecord& record)
 {
     record.stopped = true;
-    return SaveStep(record);
+    return SaveStep(record, true);
 }
 
 void RemoveInterruptedOutputs(const JobJournalRecord& record, bool withReport)

@@ -2,7 +2,7 @@
 // The job journal of a watched folder: a small file in the folder's private
 // folder (".vlx-hotfolder/") that tells, after a kill, how far the folder's
 // running job had come. It is replaced whole before each step of the job
-// (AtomicFile), so it always holds the last step begun:
+// (AtomicFile), so that after a kill it holds the last step begun:
 //
 //   claimed        the inputs, each with device, inode, size and time
 //   exporting      the output names the export may write
@@ -10,6 +10,16 @@
 //   each input moved or deleted, each output moved or copied
 //   report closed (begun, and once written)
 //   each program started
+//
+// Only the steps a restart after a power loss relies on are synced to disk
+// (its commit points): the claim, before anything is written under the
+// job's names; outputs final, before any input is moved; the report
+// written; each program started; a stop. The steps between them may be lost
+// to a power loss (never to a kill), which takes the job back to the commit
+// point before: the redo or the end taken from there does the steps again,
+// and each of them finds what it has done already (an input moved is no
+// longer at its place, an output's removal or a report's start is done
+// again).
 //
 // At the start of the scan thread each folder's journal is read once
 // (RecoverInterruptedJobs): a job that had not reached "outputs final" is
@@ -130,16 +140,20 @@ public:
     bool Load(JobJournalRecord& record) const;
     // Replaces the journal whole; false when it could not be written
     // (GetLastError tells the system's reason). Says nothing: the callers
-    // that care tell the operator.
-    bool Save(const JobJournalRecord& record) const;
+    // that care tell the operator. Without durable the file is not synced
+    // (a step between commit points).
+    bool Save(const JobJournalRecord& record, bool durable = true) const;
     const wxString& GetLastError() const { return m_lastError; }
     // The job is over: the journal goes.
     bool Remove() const;
 
     // The steps, each written before the step is taken. Each keeps the
     // record given and saves it.
+    // split: the output is split into parts (recorded here already, so
+    // that a redo after a power loss that took "exporting" back still
+    // removes the parts).
     bool Claimed(JobJournalRecord& record, const PendingJob& job, int interruptions,
-                 bool reportIsXml = false);
+                 bool reportIsXml = false, bool split = false);
     bool Exporting(JobJournalRecord& record, const wxArrayString& mayWrite, bool split);
     bool OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs, bool failed,
                       const PoleInputFile& endList, const wxString& moveFolder);
@@ -152,7 +166,7 @@ public:
 
 private:
     // A step of a running job: a failure is told on the service's output.
-    bool SaveStep(const JobJournalRecord& record) const;
+    bool SaveStep(const JobJournalRecord& record, bool durable) const;
 
     wxString m_path;
     mutable wxString m_lastError;

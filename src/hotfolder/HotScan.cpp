@@ -50,7 +50,7 @@ bool FindControlFileCandidate(wxVDateTime& time, const wxString& folder, FolderL
     lister.CollectFiles(folder, "*.*", files);
     for (const CasList* list : {&tickets, &files})
         for (std::size_t i = 0; i < list->GetCount(); ++i)
-            completeness.IsComplete((*list)[i].path);
+            completeness.Refresh((*list)[i].path);
     if (!anyTicket)
         return false;
     const wxString path = tickets[0].path;

@@ -304,7 +304,7 @@ bool JobQueueStep::RecordClaim(ClaimedJob& claimed, wxString& why)
         return false;
     }
     if (!journal.Claimed(claimed.record, claimed.job, InterruptionsBefore(journal, claimed.job),
-                         m_state.settings.xmlLog))
+                         m_state.settings.xmlLog, claimed.split))
     {
         why = wxString::Format("its job journal cannot be written in %s (%s)",
                                HotFolderPrivateFolder(claimed.job.folder.path),

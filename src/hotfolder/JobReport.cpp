@@ -343,10 +343,12 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
         if (!controlFile.empty())
             AddFileList(root, ReportElementName(ReportCode::ControlFiles),
                         wxArrayString(1, &controlFile));
-        // Written at once, so that the file shows the job under way.
+        // Written at once, so that the file shows the job under way; not
+        // synced: the report's commit points are when the outputs are
+        // final and when it is closed.
         bool ok = false;
         const std::string bytes = XmlBytes(ok);
-        if (!ok || !WriteReport(bytes) || !ReserveRoom())
+        if (!ok || !WriteReport(bytes, false) || !ReserveRoom())
         {
             DropDocument();
             return StartFailed();
@@ -373,8 +375,9 @@ bool JobReport::StartJobReport(const wxArrayString& inputNames, const wxString& 
     m_log.AddLine(wxString());
     m_creatingLine = static_cast<int>(m_log.GetLineCount());
     m_log.AddLine(GetText(TXT_HOT_CREATING));
-    // Written at once, so that the file shows the job under way.
-    if (!WriteJobLog() || !ReserveRoom())
+    // Written at once, so that the file shows the job under way (not
+    // synced, as above).
+    if (!WriteJobLog(false) || !ReserveRoom())
     {
         m_log.Clear();
         return StartFailed();
@@ -489,7 +492,8 @@ void JobReport::WriteReportAsItStands()
         bytes = m_log.Bytes();
     }
     // Never into the reserved room: a write in place gives back what lies
-    // past its end, and the room is kept for the final report.
+    // past its end, and the room is kept for the final report. Synced: an
+    // end completed after a power loss continues this report.
     int error = 0;
     WriteReportFile(m_reportPath, bytes, 0, 0, error);
 }
@@ -694,12 +698,12 @@ void JobReport::RemoveCreatingLine()
     m_creatingLine = -1;
 }
 
-bool JobReport::WriteJobLog()
+bool JobReport::WriteJobLog(bool durable)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     if (m_log.GetLineCount() == 0)
         return true;
-    return WriteReport(m_log.Bytes());
+    return WriteReport(m_log.Bytes(), durable);
 }
 
 std::string JobReport::XmlBytes(bool& ok)
@@ -728,9 +732,11 @@ bool JobReport::SaveXml()
 }
 
 bool WriteReportFile(const wxString& path, const std::string& bytes, std::uint64_t roomDevice,
-                     std::uint64_t roomInode, int& error)
+                     std::uint64_t roomInode, int& error, bool durable)
 {
     AtomicFile file(path.utf8_string(), 0644, true);
+    if (!durable)
+        file.SkipSyncs();
     if (file.IsOpen() && file.Write(bytes.data(), bytes.size()) && file.Commit())
         return true;
     error = file.ErrorNumber() != 0 ? file.ErrorNumber() : EIO;
@@ -742,10 +748,10 @@ bool WriteReportFile(const wxString& path, const std::string& bytes, std::uint64
     return false;
 }
 
-bool JobReport::WriteReport(const std::string& bytes)
+bool JobReport::WriteReport(const std::string& bytes, bool durable)
 {
     int error = 0;
-    if (WriteReportFile(m_reportPath, bytes, m_roomDevice, m_roomInode, error))
+    if (WriteReportFile(m_reportPath, bytes, m_roomDevice, m_roomInode, error, durable))
     {
         m_saveFailed = false;
         m_writeError.clear();

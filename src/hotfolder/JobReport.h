@@ -154,9 +154,11 @@ bool WriteInPlace(const wxString& path, const std::string& bytes, std::uint64_t 
 
 // Writes a report file: a temporary that replaces it, or when that finds no
 // space, in place into the room of the file of that device and inode
-// (WriteInPlace). False with the system's error number.
+// (WriteInPlace). False with the system's error number. Without durable
+// the file is not synced: a report that only shows its job under way,
+// which a restart after a power loss removes or writes again.
 bool WriteReportFile(const wxString& path, const std::string& bytes, std::uint64_t roomDevice,
-                     std::uint64_t roomInode, int& error);
+                     std::uint64_t roomInode, int& error, bool durable = true);
 // Adds lines to a report that is closed and written: lines at the end of a
 // text log, "info" elements of an XML report. False, with the reason, when
 // it cannot be read or written.
@@ -210,7 +212,7 @@ public:
     // Ends a running report as broken off.
     void BreakJobReport();
     // Writes the text log to its file; true for an empty log.
-    bool WriteJobLog();
+    bool WriteJobLog(bool durable = true);
     // Removes the placeholder line of a running text log, once.
     void RemoveCreatingLine();
 
@@ -324,7 +326,7 @@ private:
     bool LoadWritten(const std::string& bytes);
     // Writes the report's bytes: a temporary file that replaces it, or,
     // when that finds no space, in place into the room of the first write.
-    bool WriteReport(const std::string& bytes);
+    bool WriteReport(const std::string& bytes, bool durable = true);
     // Reserves the room after the first write; false when there is no
     // space for it.
     bool ReserveRoom();

@@ -78,7 +78,7 @@ bool UnfinishedEnds::FinishRest(HotFolderState& state, UnfinishedEnd& end, wxStr
             continue;
         const InputEndResult result = HotJobEnd::TreatInputFile(
             InputFile(input.path, input.endAction, input.pageGroup), moveFolder, record.number,
-            record.outputs, record.failed, record.moveFolder.empty());
+            record.outputs, record.failed, record.moveFolder.empty(), true);
         if (result.treatment == InputTreatment::Failed)
         {
             if (left.empty())

@@ -5,21 +5,71 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 #include <wx/filename.h>
+
+InProgressContainer::Identity InProgressContainer::IdentityOf(const wxString& path)
+{
+    struct stat st
+    {
+    };
+    Identity identity;
+    if (::lstat(path.utf8_str(), &st) != 0)
+        return identity;
+    identity.exists = true;
+    identity.device = static_cast<unsigned long long>(st.st_dev);
+    identity.inode = static_cast<unsigned long long>(st.st_ino);
+    return identity;
+}
 
 void InProgressContainer::MarkInProgress(const wxString& path)
 {
-    if (!IsInProgress(path))
-        m_entries.emplace_back(path, true);
+    if (IsInProgress(path))
+        return;
+    m_entries.emplace_back(path, true);
+    m_identities.clear();
 }
 
 bool InProgressContainer::IsInProgress(const wxString& path)
 {
+    // The same spelling is the same file.
     for (InProgress& entry : m_entries)
     {
-        if (IsSameFile(entry.path, path))
+        if (entry.path == path)
         {
             entry.seen = true;
+            return true;
+        }
+    }
+    if (m_entries.empty())
+        return false;
+    // Another spelling or another link of an entry's file, as IsSameFile
+    // tells it: the same device and inode where both are there, else the
+    // same path once normalised.
+    if (m_identities.size() != m_entries.size())
+    {
+        m_identities.clear();
+        for (const InProgress& entry : m_entries)
+            m_identities.push_back(IdentityOf(entry.path));
+    }
+    const Identity wanted = IdentityOf(path);
+    wxString normalised;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    {
+        const Identity& known = m_identities[i];
+        bool same = false;
+        if (wanted.exists && known.exists)
+            same = wanted.device == known.device && wanted.inode == known.inode;
+        else
+        {
+            if (normalised.empty())
+                normalised = NormalisedPath(path);
+            same = NormalisedPath(m_entries[i].path) == normalised;
+        }
+        if (same)
+        {
+            m_entries[i].seen = true;
             return true;
         }
     }
@@ -32,12 +82,15 @@ void InProgressContainer::RemoveInProgress(const wxString& path)
                                    [&path](const InProgress& e)
                                    { return IsSameFile(e.path, path); }),
                     m_entries.end());
+    m_identities.clear();
 }
 
 void InProgressContainer::ClearSeen()
 {
     for (InProgress& entry : m_entries)
         entry.seen = false;
+    // A new cycle looks at the files again.
+    m_identities.clear();
 }
 
 void InProgressContainer::DropUnseenInProgress()
@@ -45,6 +98,7 @@ void InProgressContainer::DropUnseenInProgress()
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [](const InProgress& e) { return !e.seen; }),
                     m_entries.end());
+    m_identities.clear();
 }
 
 int WaitXmlFile::MarkWaitXml(const wxString& path, const ScanClock& clock)

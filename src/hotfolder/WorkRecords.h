@@ -36,7 +36,11 @@ class InProgressContainer
 public:
     // Marks the entry of the same file as seen, or appends one.
     void MarkInProgress(const wxString& path);
-    // True when an entry names the same file; that entry is then seen.
+    // True when an entry names the same file (IsSameFile); that entry is
+    // then seen. A scan asks this of every file of a folder, whose kept
+    // inputs stay in the list: an entry of the same spelling answers without
+    // a look at the disk, and the others' files are looked at once until
+    // the list changes or the next scan cycle begins (ClearSeen).
     bool IsInProgress(const wxString& path);
     // Deletes every entry naming the same file.
     void RemoveInProgress(const wxString& path);
@@ -47,7 +51,19 @@ public:
     const InProgress& GetAt(std::size_t i) const { return m_entries[i]; }
 
 private:
+    // What lies at an entry's path: a file (device and inode) or nothing.
+    struct Identity
+    {
+        bool exists = false;
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+    };
+    static Identity IdentityOf(const wxString& path);
+
     std::vector<InProgress> m_entries;
+    // The entries' identities, in their order; empty when not looked up
+    // since the last change.
+    std::vector<Identity> m_identities;
 };
 
 // A control file that waits for the input files it names.

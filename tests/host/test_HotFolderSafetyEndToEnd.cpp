@@ -511,19 +511,86 @@ TEST(HotFolderSafetyEndToEnd, OneBadFileNeverStallsTheService)
                                       .string());
 }
 
+namespace {
+
+// What a power loss takes back of a job killed at a step between two of its
+// commit points: the steps since are not synced, so the journal holds the
+// commit point before again, and the files written or moved since are as
+// they were then.
+enum class Loss
+{
+    None,
+    // Back to the claim: "exporting" is lost, and the report's first write
+    // left its file empty.
+    ToClaim,
+    // Back to "outputs final": the moved input is at its place again, and
+    // neither its move nor the report's close is in the journal.
+    ToOutputsFinal,
+};
+
+// The journal's lines with those of the lost steps taken out.
+std::string JournalAt(const std::string& journal, Loss loss)
+{
+    std::istringstream lines(journal);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);)
+    {
+        const std::string key = line.substr(0, line.find('\t'));
+        if (loss == Loss::ToClaim && key == "step")
+            line = "step\tclaimed";
+        else if (loss == Loss::ToClaim && key == "may-write")
+            continue;
+        else if (loss == Loss::ToOutputsFinal && (key == "input-treated" || key == "output-treated"))
+            continue;
+        else if (loss == Loss::ToOutputsFinal && key == "report-closed")
+            line = "report-closed\t0";
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+void LosePowerAfterKill(Loss loss, const fs::path& folder, const fs::path& input, const fs::path& report,
+                        const fs::path& movedInput)
+{
+    if (loss == Loss::None)
+        return;
+    const fs::path journal = folder / ".vlx-hotfolder" / "job.journal";
+    const std::string before = ReadFile(journal);
+    ASSERT_NE(before.find("end-of-journal"), std::string::npos) << before;
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << JournalAt(before, loss);
+    if (loss == Loss::ToClaim)
+    {
+        ASSERT_NE(before.find("step\texporting"), std::string::npos) << before;
+        std::ofstream(report, std::ios::binary | std::ios::trunc).flush();
+        return;
+    }
+    ASSERT_NE(before.find("report-closed\t1"), std::string::npos) << before;
+    ASSERT_TRUE(fs::exists(movedInput) && !fs::exists(input));
+    fs::rename(movedInput, input);
+}
+
+} // namespace
+
 // A job dropped under the name of an earlier one, killed at a named step
 // and redone or completed after a restart: it uses the numbered names it
 // took at its claim, and only those. The earlier job's output, report and
 // input stay byte for byte, no third number is taken, and the redone
-// job's files are whole.
+// job's files are whole. So too after a power loss that took back the
+// steps that are not synced.
 TEST(HotFolderSafetyEndToEnd, ARedoAfterAKillReusesOnlyItsOwnNames)
 {
     struct Case
     {
         const char* step;
         bool redone; // the export runs again after the restart
+        Loss loss = Loss::None;
     };
-    const Case cases[] = {{"claimed", true}, {"exporting", true}, {"outputs-final", false}, {"input", false}};
+    const Case cases[] = {{"claimed", true},
+                          {"exporting", true},
+                          {"outputs-final", false},
+                          {"input", false},
+                          {"exporting", true, Loss::ToClaim},
+                          {"report-closing", false, Loss::ToOutputsFinal}};
     Home home("vlxhote2eredo");
     // A report's lines with its folder's name taken out, less its times and
     // the line a completed end adds: what a redone job's report and a
@@ -549,7 +616,7 @@ TEST(HotFolderSafetyEndToEnd, ARedoAfterAKillReusesOnlyItsOwnNames)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.step);
-        const std::string name = std::string("r-") + c.step;
+        const std::string name = std::string(c.loss == Loss::None ? "r-" : "lost-") + c.step;
         const std::string hot = home.AddFolder(name, home.Template());
         const fs::path folder = home.Root() / name;
         const fs::path out = folder / ("out-" + name);
@@ -574,8 +641,9 @@ TEST(HotFolderSafetyEndToEnd, ARedoAfterAKillReusesOnlyItsOwnNames)
             EXPECT_NE(killed.WaitEnd(), 0) << killed.Output();
             EXPECT_FALSE(killed.Printed("job done: ")) << killed.Output();
         }
-        Service service(home, home.Root() / (name + "-restarted.log"));
         const fs::path report = out / "flyer-2.log";
+        ASSERT_NO_FATAL_FAILURE(LosePowerAfterKill(c.loss, folder, input, report, out / "flyer-2.pdf"));
+        Service service(home, home.Root() / (name + "-restarted.log"));
         if (c.redone)
         {
             ASSERT_TRUE(WaitFor([&] { return service.Printed("job done: " + hot + "flyer.pdf"); }))

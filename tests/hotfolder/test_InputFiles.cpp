@@ -105,6 +105,43 @@ TEST_F(CompletenessTest, AFileHeldOpenByItsWriterIsNotTaken)
     EXPECT_EQ(TimeUntilComplete(file, 1000, 120000), 2000);
 }
 
+// The files behind the leading one are only refreshed: their quiet time
+// runs (a change starts it again), and the rules judge a file once it leads.
+TEST_F(CompletenessTest, RefreshedFilesKeepTheirQuietTimeUntilTheyLead)
+{
+    const fs::path file = m_dir.FsFile("next.jpg");
+    Append(file, "part");
+    m_tracker.Refresh(W(file));
+    m_clock.Advance(1500);
+    Append(file, "more");
+    m_tracker.Refresh(W(file));
+    m_clock.Advance(1999);
+    m_tracker.Refresh(W(file));
+    EXPECT_FALSE(m_tracker.IsComplete(W(file)));
+    m_clock.Advance(1);
+    EXPECT_TRUE(m_tracker.IsComplete(W(file)));
+
+    const fs::path held = m_dir.FsFile("held.jpg");
+    Append(held, "data");
+    const int writer = ::open(held.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    if (ProbeForWriter(W(held)) == WriterProbe::CannotTell)
+    {
+        ::close(writer);
+        GTEST_SKIP() << "this file system refuses leases";
+    }
+    for (int scan = 0; scan < 5; ++scan)
+    {
+        m_tracker.Refresh(W(held));
+        m_clock.Advance(3000);
+    }
+    // It leads while its writer holds it: refused, and its quiet time
+    // starts once the writer let go.
+    EXPECT_FALSE(m_tracker.IsComplete(W(held)));
+    ::close(writer);
+    EXPECT_EQ(TimeUntilComplete(held, 1000, 120000), 2000);
+}
+
 TEST_F(CompletenessTest, PdfEndMarkerDecidesBetweenTwoAndThirtySeconds)
 {
     struct Case

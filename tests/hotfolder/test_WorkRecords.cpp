@@ -80,6 +80,54 @@ TEST(InProgress, MarkingAndAgeingKeepOnlyFilesMetInTheCycle)
     EXPECT_EQ(list.GetCount(), 0u);
 }
 
+// The list answers as IsSameFile does for each of its entries, whatever
+// the spelling, also once an entry's file has been replaced at its name (a
+// new cycle looks at the files again).
+TEST(InProgress, AFileIsKnownByItsInodeOrItsNormalisedPath)
+{
+    TempFolder folder;
+    fs::create_directory(folder.Path().utf8_string() + "/sub");
+    const wxString a = Touch(folder, "a.pdf");
+    const wxString kept = Touch(folder, "kept.pdf");
+    const wxString hard = folder.Path() + "/hard.pdf";
+    ASSERT_EQ(::link(a.utf8_str(), hard.utf8_str()), 0);
+    const wxString symlink = folder.Path() + "/link.pdf";
+    ASSERT_EQ(::symlink(a.utf8_str(), symlink.utf8_str()), 0);
+    const wxString other = Touch(folder, "other.pdf");
+    InProgressContainer list;
+    list.MarkInProgress(kept);
+    list.MarkInProgress(a);
+    list.MarkInProgress(folder.Path() + "/gone.pdf");
+    ASSERT_EQ(list.GetCount(), 3u);
+
+    struct Case
+    {
+        const char* what;
+        wxString path;
+        bool inProgress;
+    };
+    const Case cases[] = {
+        {"the same path", a, true},
+        {"a spelling through .. and .", folder.Path() + "/sub/.././a.pdf", true},
+        {"a second name of the same inode", hard, true},
+        {"a link is not its target", symlink, false},
+        {"another file", other, false},
+        {"a vanished file by another spelling", folder.Path() + "/sub/../gone.pdf", true},
+        {"a vanished file and another name", folder.Path() + "/Gone.pdf", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(list.IsInProgress(c.path), c.inProgress);
+    }
+
+    // a.pdf replaced by the other file: its second name is no longer it.
+    ASSERT_EQ(::rename(other.utf8_str(), a.utf8_str()), 0);
+    list.ClearSeen();
+    EXPECT_FALSE(list.IsInProgress(hard));
+    EXPECT_TRUE(list.IsInProgress(folder.Path() + "/./a.pdf"));
+}
+
 TEST(WaitXml, FirstSeenSurvivesLaterCyclesAndVanishedTicketsAgeOut)
 {
     TempFolder folder;
