@@ -912,13 +912,14 @@ bool wxTPanel::Layout()
     if (!sizer)
         return wxPanel::Layout();
     // A panel cut to its dock area, or an info bar narrower than its page,
-    // is smaller than its items need. Laid out in that size, the grids
+    // is narrower than its items need. Laid out in that width, the grids
     // would squeeze every item below its minimum, and GTK allocates a
     // check box less than its box and label only after logging a critical;
-    // the items keep their minimum instead and the panel clips what does
-    // not fit.
+    // the items keep their minimum width instead and the panel clips what
+    // does not fit. The height stays the panel's: a grid or a list that
+    // scrolls its rows is meant to be shorter than they are.
     wxSize size = GetClientSize();
-    size.IncTo(sizer->GetMinSize());
+    size.x = std::max(size.x, sizer->GetMinSize().x);
     sizer->SetDimension(GetClientAreaOrigin(), size);
     return true;
 }
