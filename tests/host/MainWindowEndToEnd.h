@@ -496,6 +496,22 @@ protected:
         ASSERT_NE(MainFrame(), nullptr);
     }
 
+    // Opens the PDF in the viewer, then the window, and waits until the
+    // window takes the viewer's document as its host document.
+    void OpenWindowOver(const std::string& pdfPath)
+    {
+        ASSERT_NE(Viewer().OpenView(pdfPath), nullptr);
+        OpenWindow();
+        std::function<wxString()> hostDocument = [] { return GetHostDocumentPath(); };
+        ASSERT_TRUE(Viewer().RunIdleUntil(
+            [&]
+            {
+                wxString path;
+                return OnGui(hostDocument, path) && path == wxString::FromUTF8(pdfPath);
+            },
+            Bound));
+    }
+
     // The expert interface, as the user chooses it from the mode menu.
     // Hands the example job to the viewer while the window is open and waits
     // until the window shows its two sheets and has settled.

@@ -178,16 +178,7 @@ TEST_F(DialogsEndToEnd, SaveOfAJobNeverSavedStartsBesideTheImportedPdf)
     const std::string scan = (scans / "leaflet.pdf").string();
     fs::copy_file(pdf, scan);
     Load(Viewer());
-    ASSERT_NE(Viewer().OpenView(scan), nullptr);
-    OpenWindow();
-    std::function<wxString()> hostDocument = [] { return GetHostDocumentPath(); };
-    ASSERT_TRUE(Viewer().RunIdleUntil(
-        [&]
-        {
-            wxString path;
-            return OnGui(hostDocument, path) && path == wxString::FromUTF8(scan);
-        },
-        Bound));
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOver(scan));
     ASSERT_TRUE(SendCommand(3725));
     std::function<bool()> imported = []
     {

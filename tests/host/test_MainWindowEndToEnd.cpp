@@ -22,16 +22,7 @@ using namespace main_window_e2e;
 TEST_F(MainWindowEndToEnd, ThePdfOfTheViewerIsImportedShownExportedAndTheCloseEndsTheSession)
 {
     Load(Viewer());
-    ASSERT_NE(Viewer().OpenView(pdf), nullptr);
-    OpenWindow();
-    std::function<wxString()> hostDocument = [] { return GetHostDocumentPath(); };
-    ASSERT_TRUE(Viewer().RunIdleUntil(
-        [&]
-        {
-            wxString path;
-            return OnGui(hostDocument, path) && path == wxString::FromUTF8(pdf);
-        },
-        Bound));
+    ASSERT_NO_FATAL_FAILURE(OpenWindowOver(pdf));
 
     // The help the window opens is the installed plug-in's own.
     std::function<wxString()> help = [] { return GetHelpFilePath(); };
