@@ -122,9 +122,16 @@ TEST_F(MainWindowEndToEnd, TheExampleJobOpensWithItsCropMarksStepsToTheNextSheet
         [](const CanvasShot& s)
         {
             // The tabs come with the first strips of a preview; the shot is
-            // taken once the pages' bodies are in as well.
+            // taken once the pages' bodies are in as well, and the crop marks
+            // (a strip repainted after them can arrive a round later).
+            // Missing marks still fail below, once the wait has run out.
+            bool marks = true;
+            for (const double x : {12.0, 160.0, 308.0})
+                for (const double y : {3.5, 221.5})
+                    marks = marks && DarkNear(s, x, y);
             return s.sheets == 2 && IsTabRed(s.At(289, 26.5)) && IsTabRed(s.At(31, 26.5)) &&
-                   IsOddTint(s.At(300, 120)) && IsEvenTint(s.At(20, 120)) && DarkNear(s, 157 + 97, 4.5 + 108);
+                   IsOddTint(s.At(300, 120)) && IsEvenTint(s.At(20, 120)) && DarkNear(s, 157 + 97, 4.5 + 108) &&
+                   marks;
         });
     ASSERT_TRUE(first.image.IsOk()) << Diagnostics();
     first.image.SaveFile(wxString::FromUTF8((output / "job-sheet1.png").string()), wxBITMAP_TYPE_PNG);
