@@ -518,19 +518,27 @@ protected:
     void OpenExampleJob()
     {
         ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
-        std::function<bool()> loaded = []
+        ASSERT_NO_FATAL_FAILURE(WaitForSheets(2));
+    }
+
+    // Waits until the window shows an imposition of this many sheets and
+    // has settled.
+    void WaitForSheets(int sheets)
+    {
+        std::function<bool()> shown = [sheets]
         {
             wxMainFrm* frame = MainFrame();
-            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 2 &&
+            return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == sheets &&
                    !frame->IsBusyOrWaiting();
         };
         ASSERT_TRUE(Viewer().RunIdleUntil(
             [&]
             {
                 bool done = false;
-                return OnGui(loaded, done) && done;
+                return OnGui(shown, done) && done;
             },
-            Bound));
+            Bound))
+            << Diagnostics();
     }
 
     void ChooseExpertInterface()

@@ -180,19 +180,7 @@ TEST_F(DialogsEndToEnd, SaveOfAJobNeverSavedStartsBesideTheImportedPdf)
     Load(Viewer());
     ASSERT_NO_FATAL_FAILURE(OpenWindowOver(scan));
     ASSERT_TRUE(SendCommand(3725));
-    std::function<bool()> imported = []
-    {
-        wxMainFrm* frame = MainFrame();
-        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 4 &&
-               !frame->IsBusyOrWaiting();
-    };
-    ASSERT_TRUE(Viewer().RunIdleUntil(
-        [&]
-        {
-            bool done = false;
-            return OnGui(imported, done) && done;
-        },
-        Bound));
+    ASSERT_NO_FATAL_FAILURE(WaitForSheets(4));
     for (const int command : {3704, 3703})
     {
         SCOPED_TRACE(command == 3704 ? "File > Save as" : "File > Save");

@@ -748,20 +748,7 @@ TEST_F(MainWindowEndToEnd, SeveralSheetsPerFileSplitAJobOfFourSheetsIntoFilesOfT
     OpenWindow();
     ChooseExpertInterface();
     ASSERT_EQ(Viewer().OpenFile((work / "sixteen.vlx").string()), vlxviewer::Viewer::FileOpening::Handled);
-    std::function<bool()> loaded = []
-    {
-        wxMainFrm* frame = MainFrame();
-        return frame && frame->GetCurrentMontaz() && frame->GetCurrentMontaz()->GetSheetCount() == 4 &&
-               !frame->IsBusyOrWaiting();
-    };
-    ASSERT_TRUE(Viewer().RunIdleUntil(
-        [&]
-        {
-            bool done = false;
-            return OnGui(loaded, done) && done;
-        },
-        Bound))
-        << Diagnostics();
+    ASSERT_NO_FATAL_FAILURE(WaitForSheets(4));
 
     const std::string plainPath = Export();
     ASSERT_FALSE(plainPath.empty()) << Diagnostics();
