@@ -134,16 +134,6 @@ FixedRect RectFromArray(QPDFObjectHandle box, const char* what)
     return out;
 }
 
-QPDFObjectHandle ArrayFromRect(const FixedRect& box, hostsdk::NumberObjects& numbers)
-{
-    auto a = QPDFObjectHandle::newArray();
-    a.appendItem(numbers.Number(FromFixed(std::min(box.left, box.right))));
-    a.appendItem(numbers.Number(FromFixed(std::min(box.bottom, box.top))));
-    a.appendItem(numbers.Number(FromFixed(std::max(box.left, box.right))));
-    a.appendItem(numbers.Number(FromFixed(std::max(box.bottom, box.top))));
-    return a;
-}
-
 FixedRect MediaBoxOf(PDPageRec& page)
 {
     static const std::string mediaKey = "/MediaBox";
@@ -515,7 +505,7 @@ const PDModelTable kModel = {
                 afterIndex < 0 ? QPDFObjectHandle() : pages[static_cast<size_t>(afterIndex)];
             auto dict = QPDFObjectHandle::newDictionary();
             dict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-            dict.replaceKey("/MediaBox", ArrayFromRect(mediaBox, d.cos.numbers));
+            dict.replaceKey("/MediaBox", d.cos.boxes.Array(mediaBox, d.cos.numbers));
             dict.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
             auto page = q.makeIndirectObject(dict);
             if (afterIndex < 0)
@@ -584,7 +574,7 @@ const PDModelTable kModel = {
     [](PDPage page, const char* boxName, FixedRect box) {
         Guarded([&] {
             auto& p = PageRef(page);
-            p.obj.replaceKey(PdfName(boxName), ArrayFromRect(box, p.doc->cos.numbers));
+            p.obj.replaceKey(PdfName(boxName), p.doc->cos.boxes.Array(box, p.doc->cos.numbers));
             p.doc->Touch();
         });
     },

@@ -123,6 +123,27 @@ QPDFObjectHandle NumberObjects::FixedReal(int32_t value)
     return made;
 }
 
+QPDFObjectHandle BoxArrays::Array(const FixedRect& box, NumberObjects& numbers)
+{
+    for (const KeptBox& k : kept)
+        if (k.box.left == box.left && k.box.bottom == box.bottom && k.box.right == box.right &&
+            k.box.top == box.top)
+            return QPDFObjectHandle::newArray(k.items);
+    std::vector<QPDFObjectHandle> items{
+        numbers.Number(viewerpdf::FromFixed(std::min(box.left, box.right))),
+        numbers.Number(viewerpdf::FromFixed(std::min(box.bottom, box.top))),
+        numbers.Number(viewerpdf::FromFixed(std::max(box.left, box.right))),
+        numbers.Number(viewerpdf::FromFixed(std::max(box.bottom, box.top)))};
+    auto made = QPDFObjectHandle::newArray(items);
+    if (kept.size() < Kept)
+        kept.push_back({box, std::move(items)});
+    else {
+        kept[next] = {box, std::move(items)};
+        next = (next + 1) % Kept;
+    }
+    return made;
+}
+
 QPDFObjectHandle NumberObjects::Number(double value)
 {
     long long whole = 0;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace hostsdk {
 
@@ -100,6 +101,28 @@ private:
     std::unordered_map<int32_t, QPDFObjectHandle> fixedReals;
 };
 
+// The box arrays a document's pages were given lately. An output's sheets
+// are mostly of one size with the same trim and bleed boxes, and building an
+// array from its four numbers cost more than the page it went into. Each
+// page still gets an array of its own (made from the kept numbers, which
+// are shared as NumberObjects shares them), so that a box changed in place
+// changes one page.
+class BoxArrays {
+public:
+    static constexpr size_t Kept = 8;
+
+    // A new array of the box's numbers, lower left corner first.
+    QPDFObjectHandle Array(const FixedRect& box, NumberObjects& numbers);
+
+private:
+    struct KeptBox {
+        FixedRect box;
+        std::vector<QPDFObjectHandle> items;
+    };
+    std::vector<KeptBox> kept;
+    size_t next = 0;
+};
+
 // The object side of a document. Object handles live in an arena owned by
 // the document, so a handle stays valid until the document is closed and
 // the plug-in never frees one.
@@ -114,6 +137,7 @@ struct CosDocRec {
     std::set<std::string> names;
     std::deque<std::string> strings;
     NumberObjects numbers;
+    BoxArrays boxes;
     // Content streams written lately, by their text.
     viewerpdf::RecentTexts<QPDFObjectHandle> contentStreams;
 
