@@ -19,15 +19,22 @@ void InstallExportWalkServices()
     // The marks of a sheet side go out as engine commands; their drawing
     // code still wants a device context to measure on (without one it only
     // measures margins). A memory context on a bitmap of its own touches no
-    // window, so the export's worker thread may hold one.
+    // window, so the export's worker thread may hold one. Each thread keeps
+    // its one for every side it writes: making a context cost as much as the
+    // marks of a light side. The drawing sets the font it measures with and
+    // clips only on screen, so a side finds nothing of the one before.
     SetSheetSideWriter(
         [](const SheetSideRequest& request)
         {
             if (request.imposition == nullptr)
                 return false;
-            wxBitmap bitmap(1, 1);
-            wxMemoryDC measuring(bitmap);
-            return request.imposition->ExportSheetSide(&measuring, request.sheet, request.back, request.kind,
+            struct Measuring
+            {
+                wxBitmap bitmap{1, 1};
+                wxMemoryDC dc{bitmap};
+            };
+            thread_local Measuring measuring;
+            return request.imposition->ExportSheetSide(&measuring.dc, request.sheet, request.back, request.kind,
                                                        request.frontPart, request.backPart, request.setting);
         });
 
