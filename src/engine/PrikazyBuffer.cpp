@@ -3,6 +3,7 @@
 #include "MarkCommands.h"
 #include "RawBytes.h"
 
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -90,6 +91,18 @@ void PutSmall(RawBytes& out, int32_t value)
 int32_t ReadSmall(wxDataInputStream& in)
 {
     return static_cast<int8_t>(in.Read8());
+}
+
+// True when Barva::PutRaw writes the same bytes for both colours (numbers
+// compared bit for bit, so a zero of the other sign or a NaN counts as
+// different).
+bool SameRaw(const Barva& a, const Barva& b)
+{
+    const auto sameBits = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    return a.lineStyle == b.lineStyle && a.inUse == b.inUse && a.priority == b.priority && a.defined == b.defined &&
+           a.overprint == b.overprint && a.none == b.none && sameBits(a.c, b.c) && sameBits(a.m, b.m) &&
+           sameBits(a.y, b.y) && sameBits(a.k, b.k) && sameBits(a.tint, b.tint) && a.rgbDefined == b.rgbDefined &&
+           a.cmykDefined == b.cmykDefined && a.screen == b.screen && a.name == b.name;
 }
 
 std::filesystem::path ToPath(const wxString& s)
@@ -318,11 +331,23 @@ void PrikazyBuffer::WriteRecord(int32_t code, const CommandData& command)
     FlushRecord();
     SpillCheck();
     data = &RecordTarget();
-    for (const std::optional<Barva>* colour : {&command.colour1, &command.colour2})
+    const std::optional<Barva>* colours[2] = {&command.colour1, &command.colour2};
+    for (int place = 0; place < 2; ++place)
     {
-        data->Put8(*colour ? 1 : 0);
-        if (*colour)
-            (*colour)->PutRaw(*data);
+        const std::optional<Barva>& colour = *colours[place];
+        data->Put8(colour ? 1 : 0);
+        if (!colour)
+            continue;
+        WrittenColour& written = writtenColours[place];
+        if (written.colour && SameRaw(*written.colour, *colour))
+        {
+            data->PutBytes(written.bytes.data(), written.bytes.size());
+            continue;
+        }
+        const size_t before = data->Size();
+        colour->PutRaw(*data);
+        written.bytes.assign(data->Bytes().substr(before));
+        written.colour = *colour;
     }
     data->Put8(command.sheetSetting ? 1 : 0);
     if (command.sheetSetting)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -109,6 +111,16 @@ private:
     // The record being written once spilled, gathered between writes to the
     // output.
     RawBytes record;
+
+    // The bytes of the colour last written in each of a record's two colour
+    // places: the marks of a sheet repeat a few colours, and comparing one
+    // costs less than encoding it again.
+    struct WrittenColour
+    {
+        std::optional<Barva> colour;
+        std::string bytes;
+    };
+    WrittenColour writtenColours[2];
 
     // What a reader of the in-memory journal reads: the records as they were
     // at the rewind (appends go on into memoryOut).

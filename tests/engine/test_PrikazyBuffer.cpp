@@ -189,6 +189,67 @@ TEST(PrikazyBufferTest, DrawingDataOfMarksReadsBack)
     EXPECT_FALSE(journal.ReadNext(code, command));
 }
 
+// A mark command's colours repeat from record to record; a colour that
+// differs from the one before in any written field, down to a last bit,
+// must read back as itself and not as the colour written before it.
+TEST(PrikazyBufferTest, RepeatedAndNearlyEqualColoursReadBackAsWritten)
+{
+    const Barva base(0.0, 0.0, 0.0, 1.0);
+    // A zero of either sign is written as the same bytes.
+    Barva negativeZero = base;
+    negativeZero.c = -0.0;
+    Barva nearZero = base;
+    nearZero.c = 1e-300;
+    Barva named = base;
+    named.name = "PANTONE 485 C";
+    Barva onScreen = base;
+    onScreen.screen = ScreenRgb(10, 20, 30);
+    Barva overprinted = base;
+    overprinted.overprint = true;
+    Barva tinted = base;
+    tinted.tint = 0.5;
+    const std::vector<Barva> colours{base,     base, negativeZero, nearZero, base,   named, onScreen,
+                                     onScreen, base, overprinted,  tinted,   tinted, base};
+
+    PrikazyBuffer journal;
+    for (size_t i = 0; i < colours.size(); ++i)
+    {
+        CommandData c;
+        c.kind = static_cast<int32_t>(i);
+        c.colour1 = colours[i];
+        // The second place runs through the list backwards, and is empty once.
+        if (i != 4)
+            c.colour2 = colours[colours.size() - 1 - i];
+        journal.Append(CmdDrawMark, c);
+    }
+
+    const auto expectSame = [](const Barva& got, const Barva& want, size_t i)
+    {
+        EXPECT_EQ(got.name, want.name) << i;
+        EXPECT_EQ(got.c, want.c) << i;
+        EXPECT_EQ(got.tint, want.tint) << i;
+        EXPECT_EQ(got.overprint, want.overprint) << i;
+        EXPECT_EQ(got.screen, want.screen) << i;
+    };
+    ASSERT_TRUE(journal.Rewind());
+    for (size_t i = 0; i < colours.size(); ++i)
+    {
+        int32_t code = 0;
+        std::unique_ptr<CommandData> command;
+        ASSERT_TRUE(journal.ReadNext(code, command)) << i;
+        EXPECT_EQ(command->kind, static_cast<int32_t>(i));
+        ASSERT_TRUE(command->colour1) << i;
+        expectSame(*command->colour1, colours[i], i);
+        if (i == 4)
+            EXPECT_FALSE(command->colour2);
+        else
+        {
+            ASSERT_TRUE(command->colour2) << i;
+            expectSame(*command->colour2, colours[colours.size() - 1 - i], i);
+        }
+    }
+}
+
 TEST(PrikazyBufferTest, InactiveJournalWritesNothingAndClearKeepsTheFlag)
 {
     PrikazyBuffer journal;
