@@ -167,6 +167,43 @@ TEST(PdfDocuments, BuiltDocumentSavesAndReadsBackWithItsBoxesAndRotation)
     EXPECT_THROW(Model().DocAcquirePage(back.get(), 3), HostError);
 }
 
+// Sheets of one size are given equal boxes one after another; a box one
+// page's array holds, changed in place, changes that page only.
+TEST(PdfDocuments, PagesGivenEqualBoxesKeepBoxesOfTheirOwn)
+{
+    DocHolder doc(Model().DocCreate());
+    PageHolder a(Model().DocCreatePage(doc.get(), -1, Rect(0, 0, 1000, 700)));
+    PageHolder b(Model().DocCreatePage(doc.get(), 0, Rect(0, 0, 1000, 700)));
+    for (PDPage page : {a.get(), b.get()})
+        Model().PageSetBox(page, "TrimBox", Rect(10.25, 20, 990, 680));
+
+    // The second page's arrays are changed: its boxes were given after
+    // equal ones.
+    CosDoc cos = Model().DocGetCosDoc(doc.get());
+    CosObj bDict = Model().PageGetCosObj(b.get());
+    Cos().ArrayPut(Cos().DictGet(bDict, "TrimBox"), 0, Cos().NewInteger(cos, false, 30));
+    Cos().ArrayPut(Cos().DictGet(bDict, "MediaBox"), 2, Cos().NewInteger(cos, false, 1200));
+
+    FixedRect box;
+    ASSERT_TRUE(Model().PageGetBox(b.get(), "TrimBox", &box));
+    EXPECT_EQ(Pt(box.left), 30);
+    Model().PageGetMediaBox(b.get(), &box);
+    EXPECT_EQ(Pt(box.right), 1200);
+    ASSERT_TRUE(Model().PageGetBox(a.get(), "TrimBox", &box));
+    EXPECT_EQ(box.left, 10 * 65536 + 16384);
+    EXPECT_EQ(Pt(box.top), 680);
+    Model().PageGetMediaBox(a.get(), &box);
+    EXPECT_EQ(Pt(box.right), 1000);
+
+    // A third page of the same size gets the boxes as they were given.
+    PageHolder c(Model().DocCreatePage(doc.get(), 1, Rect(0, 0, 1000, 700)));
+    Model().PageSetBox(c.get(), "TrimBox", Rect(10.25, 20, 990, 680));
+    Model().PageGetMediaBox(c.get(), &box);
+    EXPECT_EQ(Pt(box.right), 1000);
+    ASSERT_TRUE(Model().PageGetBox(c.get(), "TrimBox", &box));
+    EXPECT_EQ(box.left, 10 * 65536 + 16384);
+}
+
 TEST(PdfDocuments, InheritedBoxesAndRotationsReadAsTheyApply)
 {
     TempFolder tmp;
