@@ -14,26 +14,54 @@
 
 namespace host {
 
+namespace
+{
+// A context to measure on: a memory context on a bitmap of its own.
+struct MeasuringContext
+{
+    wxBitmap bitmap{1, 1};
+    wxMemoryDC dc{bitmap};
+};
+
+// The measuring context of the export walk running on this thread, null
+// outside one. Making a context and its bitmap for every side cost as much
+// as a light side's marks; the drawing sets the font it measures with and
+// clips only on screen, so a side finds nothing of the one before.
+thread_local wxDC* walkMeasuring = nullptr;
+
+// Gives this thread's walk a context for its duration; it is dropped with
+// the walk, on the walk's thread.
+class WalkMeasuring
+{
+public:
+    WalkMeasuring() : previous(walkMeasuring) { walkMeasuring = &context.dc; }
+    ~WalkMeasuring() { walkMeasuring = previous; }
+    WalkMeasuring(const WalkMeasuring&) = delete;
+    WalkMeasuring& operator=(const WalkMeasuring&) = delete;
+
+private:
+    MeasuringContext context;
+    wxDC* previous;
+};
+} // namespace
+
 void InstallExportWalkServices()
 {
     // The marks of a sheet side go out as engine commands; their drawing
     // code still wants a device context to measure on (without one it only
     // measures margins). A memory context on a bitmap of its own touches no
-    // window, so the export's worker thread may hold one. Each thread keeps
-    // its one for every side it writes: making a context cost as much as the
-    // marks of a light side. The drawing sets the font it measures with and
-    // clips only on screen, so a side finds nothing of the one before.
+    // window, so the export's worker thread may hold one. A walk's sides
+    // share the walk's context (see exportImpositions below); a side written
+    // outside a walk makes its own.
     SetSheetSideWriter(
         [](const SheetSideRequest& request)
         {
             if (request.imposition == nullptr)
                 return false;
-            struct Measuring
-            {
-                wxBitmap bitmap{1, 1};
-                wxMemoryDC dc{bitmap};
-            };
-            thread_local Measuring measuring;
+            if (walkMeasuring != nullptr)
+                return request.imposition->ExportSheetSide(walkMeasuring, request.sheet, request.back, request.kind,
+                                                           request.frontPart, request.backPart, request.setting);
+            MeasuringContext measuring;
             return request.imposition->ExportSheetSide(&measuring.dc, request.sheet, request.back, request.kind,
                                                        request.frontPart, request.backPart, request.setting);
         });
@@ -63,6 +91,7 @@ void InstallExportWalkServices()
                                     const wxString& suffix, int mode, bool& exported, int32_t total, int kind,
                                     const wxString& outputPath, bool rotateBack)
     {
+        WalkMeasuring measuring;
         return ExportImpositions(controller, document, controller.GetExportSetting(), controller.GetBatchThreadId(),
                                  start, suffix, mode, exported, total, kind, outputPath, rotateBack);
     };
