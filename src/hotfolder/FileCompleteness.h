@@ -66,6 +66,9 @@ public:
     // while the jobs before them work; the rules are asked (IsComplete)
     // once a file leads.
     void Refresh(const wxString& path);
+    // The same with the file's status as a look just taken found it (lstat's
+    // answer, as a folder listing gives it).
+    void Refresh(const wxString& path, const struct stat& status);
     // Forgets the file (taken by a job, or gone).
     void Forget(const wxString& path);
     // Marking between scan cycles: looks of files not met since ClearSeen

@@ -252,6 +252,86 @@ TEST(InputFiles, CollectFilesOrdersByArrivalAndLeavesAsideWhatIsNoInput)
     EXPECT_FALSE(lister.CollectFiles(dir.File("missing"), "*.*", none));
 }
 
+// Within a scan cycle a folder's read is kept for the listings after it;
+// once the reads are dropped a file is looked at again, so a file replaced
+// under the same name is judged as what it is now.
+TEST(InputFiles, AKeptReadServesUntilDroppedAndAReplacedFileIsJudgedAgain)
+{
+    TempFolder dir;
+    TempFolder elsewhere;
+    Append(dir.FsFile("a.pdf"), "x");
+    Append(dir.FsFile("t.xml"), "x");
+    Append(elsewhere.FsFile("target.pdf"), "x");
+    fs::create_symlink(elsewhere.FsFile("target.pdf"), dir.FsFile("d.pdf"));
+    const auto names = [&](FolderLister& lister, const char* mask)
+    {
+        CasList files;
+        lister.CollectFiles(dir.Path(), mask, files);
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < files.GetCount(); ++i)
+            found.push_back(fs::path(files[i].path.utf8_string()).filename().string());
+        return found;
+    };
+    const auto links = [&](FolderLister& lister)
+    {
+        std::vector<std::string> found;
+        for (const wxString& link : lister.ListLinks(dir.Path()))
+            found.push_back(fs::path(link.utf8_string()).filename().string());
+        return found;
+    };
+    using Names = std::vector<std::string>;
+
+    FolderLister lister;
+    lister.KeepReads();
+    EXPECT_EQ(names(lister, "*.*"), Names{"a.pdf"});
+    lister.StopKeeping();
+    // a.pdf becomes a link to a file elsewhere, and e.pdf comes in.
+    fs::remove(dir.FsFile("a.pdf"));
+    fs::create_symlink(elsewhere.FsFile("target.pdf"), dir.FsFile("a.pdf"));
+    Append(dir.FsFile("e.pdf"), "x");
+    EXPECT_EQ(names(lister, "*.*"), Names{"a.pdf"});
+    EXPECT_EQ(names(lister, "*.xml"), Names{"t.xml"});
+    EXPECT_EQ(links(lister), Names{"d.pdf"});
+
+    lister.DropReads();
+    EXPECT_EQ(names(lister, "*.*"), Names{"e.pdf"});
+    EXPECT_EQ(links(lister), (Names{"a.pdf", "d.pdf"}));
+    // Not kept: each listing reads the folder afresh.
+    fs::remove(dir.FsFile("e.pdf"));
+    Append(dir.FsFile("e.PNG"), "x");
+    EXPECT_EQ(names(lister, "*.*"), Names{"e.PNG"});
+}
+
+// A listing that refreshes the looks keeps each listed file's quiet time as
+// Refresh does: a file replaced under the same name starts it again.
+TEST(InputFiles, ListingRefreshesTheQuietTimeOfTheFilesItLists)
+{
+    TempFolder dir;
+    ManualScanClock clock;
+    FileCompleteness tracker(clock);
+    FolderLister lister;
+    const auto list = [&]
+    {
+        CasList files;
+        lister.CollectFiles(dir.Path(), "*.*", files, &tracker);
+        return files.GetCount();
+    };
+    Append(dir.FsFile("a.jpg"), "one");
+    Append(dir.FsFile("skip.txt"), "one");
+    EXPECT_EQ(list(), 1u);
+    EXPECT_EQ(tracker.GetCount(), 1u); // only what was listed
+    clock.Advance(1500);
+    // Replaced by another file of the same name and size.
+    Append(dir.FsFile(".a.jpg.part"), "two");
+    fs::rename(dir.FsFile(".a.jpg.part"), dir.FsFile("a.jpg"));
+    EXPECT_EQ(list(), 1u);
+    clock.Advance(1999);
+    EXPECT_EQ(list(), 1u);
+    EXPECT_FALSE(tracker.IsComplete(dir.File("a.jpg")));
+    clock.Advance(1);
+    EXPECT_TRUE(tracker.IsComplete(dir.File("a.jpg")));
+}
+
 TEST(InputFiles, ArrivalTimeIsTheLaterOfModificationAndBirth)
 {
     TempFolder dir;
