@@ -151,6 +151,21 @@ void FileCompleteness::Refresh(const wxString& path, const struct stat& status)
     Note(name, status, noted);
 }
 
+ScanTime FileCompleteness::NextQuietEnd(const ScanTime& now) const
+{
+    ScanTime next;
+    for (const auto& entry : m_looks)
+    {
+        const ScanTime& since = entry.second.unchangedSince;
+        if (!since.IsValid())
+            continue;
+        const ScanTime end(since.GetValue() + StableMilliseconds);
+        if (end.Since(now) > 0 && (!next.IsValid() || end.Since(next) < 0))
+            next = end;
+    }
+    return next;
+}
+
 void FileCompleteness::Forget(const wxString& path)
 {
     m_looks.erase(path.utf8_string());

@@ -142,6 +142,30 @@ TEST_F(CompletenessTest, RefreshedFilesKeepTheirQuietTimeUntilTheyLead)
     EXPECT_EQ(TimeUntilComplete(held, 1000, 120000), 2000);
 }
 
+// The scan looks again when the earliest running quiet time ends: the end
+// of a look's quiet time after now, none once every quiet time is over.
+TEST_F(CompletenessTest, TheNextQuietEndIsTheEarliestStillToCome)
+{
+    const auto next = [&] { return m_tracker.NextQuietEnd(m_clock.Now()); };
+    EXPECT_FALSE(next().IsValid());
+    const int64_t start = m_clock.Now().GetValue();
+    Append(m_dir.FsFile("a.jpg"), "a");
+    m_tracker.Refresh(m_dir.File("a.jpg"));
+    m_clock.Advance(500);
+    Append(m_dir.FsFile("b.jpg"), "b");
+    m_tracker.Refresh(m_dir.File("b.jpg"));
+    ASSERT_TRUE(next().IsValid());
+    EXPECT_EQ(next().GetValue(), start + 2000);
+    m_clock.Advance(1500); // a's quiet time is over now, b's runs
+    EXPECT_EQ(next().GetValue(), start + 2500);
+    // A change starts b's quiet time again.
+    Append(m_dir.FsFile("b.jpg"), "more");
+    m_tracker.Refresh(m_dir.File("b.jpg"));
+    EXPECT_EQ(next().GetValue(), start + 4000);
+    m_clock.Advance(2000);
+    EXPECT_FALSE(next().IsValid());
+}
+
 TEST_F(CompletenessTest, PdfEndMarkerDecidesBetweenTwoAndThirtySeconds)
 {
     struct Case
