@@ -36,6 +36,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,18 @@ std::size_t Count(const std::string& text, const std::string& part)
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
         ++count;
     return count;
+}
+
+// User and system time of the children ended and waited for so far (with
+// the descendants they waited for).
+double ChildrenProcessorSeconds()
+{
+    struct rusage usage
+    {
+    };
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Starts the program with its standard output and error into the file.
@@ -322,6 +335,9 @@ int main(int argc, char** argv)
         return Fail("the hot folder's settings line was not found");
     const fs::path log = root / "service.log";
     const auto serviceStart = Clock::now();
+    // The processor time of the ended and waited-for descendants: the
+    // separate runs before, the service (its launcher and viewer) after.
+    const double processorBefore = ChildrenProcessorSeconds();
     const pid_t service = Start({"/bin/bash", VLX_LAUNCHER_PATH, VLX_BUILD_DIR}, log);
     if (service < 0)
         return Fail("the service did not start");
@@ -382,6 +398,7 @@ int main(int argc, char** argv)
     kill(service, SIGTERM);
     int status = 0;
     waitpid(service, &status, 0);
+    const double serviceProcessorSeconds = ChildrenProcessorSeconds() - processorBefore;
     const std::string output = ReadFile(log);
     if (!started)
         return Fail("the service did not get ready:\n" + output);
@@ -413,6 +430,10 @@ int main(int argc, char** argv)
         std::printf("  of each job after it:           %.3f s from start to end line, %.3f s between jobs\n",
                     runningSeconds / (jobs - 1), betweenSeconds / (jobs - 1));
     }
+    // Not judged: a figure that the machine's load hardly moves, to compare
+    // two builds run at different loads.
+    std::printf("service processor time, start to stop: %.2f s (%.1f ms a job)\n",
+                serviceProcessorSeconds, 1000.0 * serviceProcessorSeconds / jobs);
     std::printf("service start-up (once, not counted): %.2f s; stop status %d\n", serviceStartSeconds,
                 WIFEXITED(status) ? WEXITSTATUS(status) : -1);
     std::printf("ratio service / separate runs:    %8.3f (target at most %.1f: %s)\n", ratio,

@@ -14,9 +14,21 @@ bool IsImageExtension(const wxString& extension)
     return false;
 }
 
+namespace
+{
+bool IsAcceptedExtension(const wxString& extension, bool allowTmp)
+{
+    return extension == wxT("PDF") || IsImageExtension(extension) || (allowTmp && extension == wxT("TMP"));
+}
+} // namespace
+
 bool IsAcceptedInputFile(const wxFileName& file, bool allowTmp)
 {
     const wxString path = file.GetFullPath();
-    const wxString extension = wxFileName(ResolveShortcut(path, wxString())).GetExt().Upper();
-    return extension == wxT("PDF") || IsImageExtension(extension) || (allowTmp && extension == wxT("TMP"));
+    return IsAcceptedExtension(wxFileName(ResolveShortcut(path, wxString())).GetExt().Upper(), allowTmp);
+}
+
+bool IsAcceptedInputName(const wxString& name, bool allowTmp)
+{
+    return IsAcceptedExtension(wxFileName(name).GetExt().Upper(), allowTmp);
 }

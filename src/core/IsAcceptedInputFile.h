@@ -15,3 +15,8 @@ bool IsImageExtension(const wxString& extension);
 // image, or "TMP" when allowTmp is set. A symbolic link is judged by the file
 // it stands for (ResolveShortcut).
 bool IsAcceptedInputFile(const wxFileName& file, bool allowTmp);
+
+// The same judgement for a file known to be no symbolic link (a folder
+// listing saw it as a regular file): by its name alone, without a look at
+// the file.
+bool IsAcceptedInputName(const wxString& name, bool allowTmp);

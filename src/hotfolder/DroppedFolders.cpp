@@ -33,6 +33,10 @@ std::vector<std::string> DroppedFolders::ForeignFolders(const wxString& folderPa
         if (name.empty() || name[0] == '.' ||
             std::find(std::begin(own), std::end(own), name) != std::end(own))
             continue;
+        // The entry's own type, where the file system gives it, spares a
+        // look at each of the files waiting in the folder.
+        if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_DIR)
+            continue;
         struct stat st
         {
         };

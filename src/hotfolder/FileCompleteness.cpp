@@ -131,17 +131,39 @@ bool FileCompleteness::Note(const std::string& name, const struct stat& st, Look
 
 void FileCompleteness::Refresh(const wxString& path)
 {
-    const std::string name = path.utf8_string();
     struct stat st
     {
     };
-    if (name.empty() || IsHidden(path) || ::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.empty() || ::lstat(path.utf8_string().c_str(), &st) != 0)
+        st.st_mode = 0;
+    Refresh(path, st);
+}
+
+void FileCompleteness::Refresh(const wxString& path, const struct stat& status)
+{
+    const std::string name = path.utf8_string();
+    if (name.empty() || IsHidden(path) || !S_ISREG(status.st_mode))
     {
         m_looks.erase(name);
         return;
     }
     Look* noted = nullptr;
-    Note(name, st, noted);
+    Note(name, status, noted);
+}
+
+ScanTime FileCompleteness::NextQuietEnd(const ScanTime& now) const
+{
+    ScanTime next;
+    for (const auto& entry : m_looks)
+    {
+        const ScanTime& since = entry.second.unchangedSince;
+        if (!since.IsValid())
+            continue;
+        const ScanTime end(since.GetValue() + StableMilliseconds);
+        if (end.Since(now) > 0 && (!next.IsValid() || end.Since(next) < 0))
+            next = end;
+    }
+    return next;
 }
 
 void FileCompleteness::Forget(const wxString& path)

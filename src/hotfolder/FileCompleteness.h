@@ -66,6 +66,14 @@ public:
     // while the jobs before them work; the rules are asked (IsComplete)
     // once a file leads.
     void Refresh(const wxString& path);
+    // The same with the file's status as a look just taken found it (lstat's
+    // answer, as a folder listing gives it).
+    void Refresh(const wxString& path, const struct stat& status);
+    // When the earliest quiet time still running ends (a file looked at
+    // whose size and time stood still for less than StableMilliseconds at
+    // `now`); invalid when none runs. The scan looks again then rather than
+    // at its next poll.
+    ScanTime NextQuietEnd(const ScanTime& now) const;
     // Forgets the file (taken by a job, or gone).
     void Forget(const wxString& path);
     // Marking between scan cycles: looks of files not met since ClearSeen

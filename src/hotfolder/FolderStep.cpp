@@ -126,7 +126,7 @@ bool FolderStep::ProcessHotFolder(int folderIndex, int kind)
     // A ticket or input that is a link would let whoever drops it make a job
     // read, move or delete what it points to: the link itself goes into
     // the output folder with a report, its target is never touched.
-    for (const wxString& link : ListLinks(walk.scanned))
+    for (const wxString& link : m_lister.ListLinks(walk.scanned))
     {
         const wxString name = wxFileName(link).GetFullName();
         if (m_report.IsRunning())
@@ -634,6 +634,8 @@ bool FolderStep::FailTicket(const Walk& walk, const wxString& ticket, int code,
     error.code = code;
     error.text = text;
     m_state.inProgress.MarkInProgress(ticket);
+    // The ticket leaves the folder: a listing after this reads it again.
+    m_lister.DropReads();
     wxString why;
     if (EndErrorJob(m_state, m_report, m_end, m_threadId, error, why))
     {

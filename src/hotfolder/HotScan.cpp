@@ -45,12 +45,9 @@ bool FindControlFileCandidate(wxVDateTime& time, const wxString& folder, FolderL
     // two polls a job. Every file is looked at in every cycle instead.
     // (The inputs' listing leaves the tickets out.)
     CasList tickets;
-    const bool anyTicket = lister.CollectFiles(folder, "*.xml", tickets);
+    const bool anyTicket = lister.CollectFiles(folder, "*.xml", tickets, &completeness);
     CasList files;
-    lister.CollectFiles(folder, "*.*", files);
-    for (const CasList* list : {&tickets, &files})
-        for (std::size_t i = 0; i < list->GetCount(); ++i)
-            completeness.Refresh((*list)[i].path);
+    lister.CollectFiles(folder, "*.*", files, &completeness);
     if (!anyTicket)
         return false;
     const wxString path = tickets[0].path;
@@ -114,8 +111,7 @@ bool HotScanCycle::RunScanCycle()
         const int index = static_cast<int>(i);
         if (!MayScan(index))
             continue;
-        if (m_step.ProcessHotFolder(index, JobOfFolder) ||
-            m_step.ProcessHotFolder(index, JobOfMultiInput))
+        if (StepFolder(index, JobOfFolder) || StepFolder(index, JobOfMultiInput))
             return true;
     }
     m_state.waitXml.DropUnseenWaitXml();
@@ -128,6 +124,11 @@ bool HotScanCycle::RunScanCycle()
 
 bool HotScanCycle::ScanByTime()
 {
+    // Each folder is read once for the candidates, and the first folder
+    // step reads it no more: nothing was moved in between. A step may move
+    // files, so the steps after it read again.
+    m_lister.DropReads();
+    m_lister.KeepReads();
     CasList candidates;
     for (std::size_t i = 0; i < m_state.folders.GetCount() && !AreHotFoldersSuspended(); ++i)
     {
@@ -137,11 +138,20 @@ bool HotScanCycle::ScanByTime()
         CollectCandidate(index, JobOfFolder, candidates);
         CollectCandidate(index, JobOfMultiInput, candidates);
     }
+    m_lister.StopKeeping();
     SortCandidates(candidates);
     for (std::size_t i = 0; i < candidates.GetCount(); ++i)
-        if (m_step.ProcessHotFolder(candidates[i].folderIndex, candidates[i].kind))
+        if (StepFolder(candidates[i].folderIndex, candidates[i].kind))
             return true;
+    m_lister.DropReads();
     return false;
+}
+
+bool HotScanCycle::StepFolder(int folderIndex, int kind)
+{
+    const bool tookEffect = m_step.ProcessHotFolder(folderIndex, kind);
+    m_lister.DropReads();
+    return tookEffect;
 }
 
 void HotScanCycle::CollectCandidate(int folderIndex, int kind, CasList& candidates)

@@ -64,6 +64,8 @@ public:
 
 private:
     bool MayScan(int folderIndex) const;
+    // One folder step; the folder reads kept for it are dropped after it.
+    bool StepFolder(int folderIndex, int kind);
 
     HotFolderState& m_state;
     FolderStep& m_step;

@@ -21,6 +21,10 @@
 
 namespace
 {
+// Past the end of a quiet time, so that the look after the wait finds it
+// over.
+constexpr int64_t QuietEndMarginMs = 5;
+
 struct FolderView
 {
     wxString path;
@@ -215,7 +219,8 @@ void HotScanThread::Run()
     // new one starts.
     UpdateFolders(watch.get(), context);
     TellFolderStates();
-    while (m_wake.WaitForNextCycle())
+    int64_t untilMs = ScanWake::PollMilliseconds;
+    while (m_wake.WaitForNextCycle(untilMs))
     {
         UpdateFolders(watch.get(), context);
         TellFolderStates();
@@ -234,6 +239,12 @@ void HotScanThread::Run()
             m_wake.RequestScanNow();
         if (m_services.afterCycle)
             m_services.afterCycle();
+        // A file dropped in is taken once it has stood still for its quiet
+        // time, not at the poll after that.
+        const ScanTime now = m_clock.Now();
+        const ScanTime quietEnd = completeness.NextQuietEnd(now);
+        untilMs = quietEnd.IsValid() ? quietEnd.Since(now) + QuietEndMarginMs
+                                     : ScanWake::PollMilliseconds;
     }
     watch.reset();
     m_locks.ReleaseAll();

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <wx/filename.h>
 
@@ -28,6 +29,40 @@ wxString WithSeparator(const wxString& folder)
 bool IsAccepted(const wxString& path, bool acceptTmp)
 {
     return IsAcceptedInputFile(wxFileName(path), acceptTmp);
+}
+
+constexpr unsigned ArrivalMask = STATX_MTIME | STATX_CTIME | STATX_BTIME;
+
+// The arrival time by the rule of GetArrivalTime from a look at the file.
+wxVDateTime ArrivalOf(const struct statx& st)
+{
+    if (!(st.stx_mask & STATX_MTIME))
+        return wxVDateTime::Invalid();
+    const int64_t modified = Milliseconds(st.stx_mtime);
+    if (st.stx_mask & STATX_BTIME)
+        return wxVDateTime(std::max(modified, Milliseconds(st.stx_btime)));
+    if (st.stx_mask & STATX_CTIME)
+        return wxVDateTime(std::max(modified, Milliseconds(st.stx_ctime)));
+    return wxVDateTime(modified);
+}
+
+// What lstat gives, from the same look: the completeness tracker compares
+// device, inode, size and modification time.
+struct stat StatusOf(const struct statx& st)
+{
+    struct stat status
+    {
+    };
+    status.st_dev = makedev(st.stx_dev_major, st.stx_dev_minor);
+    status.st_ino = st.stx_ino;
+    status.st_mode = st.stx_mode;
+    status.st_nlink = st.stx_nlink;
+    status.st_size = static_cast<off_t>(st.stx_size);
+    status.st_mtim.tv_sec = st.stx_mtime.tv_sec;
+    status.st_mtim.tv_nsec = st.stx_mtime.tv_nsec;
+    status.st_ctim.tv_sec = st.stx_ctime.tv_sec;
+    status.st_ctim.tv_nsec = st.stx_ctime.tv_nsec;
+    return status;
 }
 
 } // namespace
@@ -54,16 +89,9 @@ wxVDateTime GetArrivalTime(const wxString& path)
     {
     };
     if (path.empty() ||
-        ::statx(AT_FDCWD, path.utf8_string().c_str(), AT_SYMLINK_NOFOLLOW,
-                STATX_MTIME | STATX_CTIME | STATX_BTIME, &st) != 0 ||
-        !(st.stx_mask & STATX_MTIME))
+        ::statx(AT_FDCWD, path.utf8_string().c_str(), AT_SYMLINK_NOFOLLOW, ArrivalMask, &st) != 0)
         return wxVDateTime::Invalid();
-    const int64_t modified = Milliseconds(st.stx_mtime);
-    if (st.stx_mask & STATX_BTIME)
-        return wxVDateTime(std::max(modified, Milliseconds(st.stx_btime)));
-    if (st.stx_mask & STATX_CTIME)
-        return wxVDateTime(std::max(modified, Milliseconds(st.stx_ctime)));
-    return wxVDateTime(modified);
+    return ArrivalOf(st);
 }
 
 void FolderLister::TellOnce(const wxString& line)
@@ -75,15 +103,66 @@ void FolderLister::TellOnce(const wxString& line)
         m_notice(line);
 }
 
-bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates)
+const FolderLister::Read& FolderLister::ReadFolder(const wxString& folder, Read& fresh)
 {
-    std::vector<std::string> names;
-    if (!ListVisibleRegularFiles(folder, names))
+    if (const auto kept = m_kept.find(folder); kept != m_kept.end())
+        return kept->second;
+    const std::string dirPath = folder.utf8_string();
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (dir)
+    {
+        fresh.opened = true;
+        while (const dirent* entry = ::readdir(dir))
+        {
+            Entry found;
+            found.name = entry->d_name;
+            if (found.name.empty() || found.name[0] == '.')
+                continue;
+            // One look per entry gives its kind, its arrival time and what
+            // the completeness tracker compares.
+            struct statx st
+            {
+            };
+            if (::statx(::dirfd(dir), found.name.c_str(), AT_SYMLINK_NOFOLLOW,
+                        STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_NLINK |
+                            ArrivalMask,
+                        &st) != 0 ||
+                !(st.stx_mask & STATX_TYPE))
+                continue;
+            if (S_ISLNK(st.stx_mode))
+                found.link = true;
+            else if (S_ISREG(st.stx_mode))
+            {
+                found.status = StatusOf(st);
+                found.arrival = ArrivalOf(st);
+            }
+            else
+                continue;
+            fresh.entries.push_back(std::move(found));
+        }
+        ::closedir(dir);
+        std::sort(fresh.entries.begin(), fresh.entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    }
+    if (!m_keep)
+        return fresh;
+    return m_kept.emplace(folder, std::move(fresh)).first->second;
+}
+
+bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates,
+                                FileCompleteness* looks)
+{
+    Read fresh;
+    const Read& read = ReadFolder(folder, fresh);
+    if (!read.opened)
         return false;
     const bool controlFiles = wxFileName(mask).GetExt().Lower() == "xml";
     const wxString lowerMask = mask.Lower();
-    for (const std::string& raw : names)
+    for (const Entry& entry : read.entries)
     {
+        if (entry.link)
+            continue;
+        const std::string& raw = entry.name;
         const wxString name = wxString::FromUTF8(raw.c_str(), raw.size());
         if (name.empty())
         {
@@ -102,12 +181,14 @@ bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, Ca
                                       path));
             continue;
         }
-        if (!controlFiles && !IsAccepted(path, false))
+        // The read saw a regular file, no link: its name tells its type.
+        if (!controlFiles && !IsAcceptedInputName(name, false))
             continue;
-        const wxVDateTime time = GetArrivalTime(path);
-        if (!time.IsValid())
+        if (!entry.arrival.IsValid())
             continue;
-        Cas candidate(time, 0, Cas::FolderItself);
+        if (looks)
+            looks->Refresh(path, entry.status);
+        Cas candidate(entry.arrival, 0, Cas::FolderItself);
         candidate.path = path;
         candidates.Add(candidate);
     }
@@ -115,30 +196,16 @@ bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, Ca
     return !candidates.IsEmpty();
 }
 
-wxArrayString ListLinks(const wxString& folder)
+wxArrayString FolderLister::ListLinks(const wxString& folder)
 {
+    Read fresh;
+    const Read& read = ReadFolder(folder, fresh);
     wxArrayString links;
-    const std::string dirPath = folder.utf8_string();
-    DIR* dir = ::opendir(dirPath.c_str());
-    if (!dir)
-        return links;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir))
+    for (const Entry& entry : read.entries)
     {
-        const std::string name = entry->d_name;
-        struct stat st
-        {
-        };
-        if (!name.empty() && name[0] != '.' &&
-            ::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISLNK(st.st_mode))
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-    {
-        const wxString text = wxString::FromUTF8(name.c_str(), name.size());
+        if (!entry.link)
+            continue;
+        const wxString text = wxString::FromUTF8(entry.name.c_str(), entry.name.size());
         if (!text.empty())
             links.Add(WithSeparator(folder) + text);
     }

@@ -10,6 +10,11 @@
 #include "wxVDateTime.h"
 
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -36,7 +41,12 @@ wxVDateTime GetArrivalTime(const wxString& path);
 // once per FolderLister.
 using ListingNotice = std::function<void(const wxString& line)>;
 
-// Lists folders for the scan.
+// Lists folders for the scan. Each listing reads the folder once and looks
+// at each visible entry once (not following links); the type of a file it
+// saw as a regular file is judged by its name alone. Within a scan cycle
+// the reads may be kept (KeepReads) so that the candidate search and the
+// folder step that follows it list a folder once: whoever moves files of a
+// folder drops the kept reads (DropReads) before its next listing.
 class FolderLister
 {
 public:
@@ -48,20 +58,45 @@ public:
     // name. Without control files only accepted input files (no TMP) are
     // listed. Hidden files, links and subfolders are never listed, nor
     // names that are not valid UTF-8 or hold a character Windows names may
-    // not hold (told once through the notice). False when the folder cannot
-    // be opened or nothing was listed.
-    bool CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates);
+    // not hold (told once through the notice). With `looks`, each listed
+    // file's look is refreshed (FileCompleteness::Refresh) with what the
+    // read saw. False when the folder cannot be opened or nothing was
+    // listed.
+    bool CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates,
+                      FileCompleteness* looks = nullptr);
+    // The visible symbolic links of the folder, as paths sorted by name. A
+    // link is never a job's input: the scan moves it aside as itself.
+    wxArrayString ListLinks(const wxString& folder);
+
+    // From now on a folder's read is kept and serves its later listings,
+    // until DropReads; StopKeeping keeps no new read but leaves those kept.
+    void KeepReads() { m_keep = true; }
+    void StopKeeping() { m_keep = false; }
+    void DropReads() { m_kept.clear(); }
+
+    // One visible entry of a read: a regular file or a symbolic link.
+    struct Entry
+    {
+        std::string name; // as the folder holds it
+        bool link = false;
+        struct stat status{}; // a regular file's, as lstat gives it
+        wxVDateTime arrival; // a regular file's (GetArrivalTime)
+    };
+    struct Read
+    {
+        bool opened = false;
+        std::vector<Entry> entries; // sorted by name
+    };
 
 private:
+    const Read& ReadFolder(const wxString& folder, Read& fresh);
     void TellOnce(const wxString& line);
 
     ListingNotice m_notice;
     wxArrayString m_told;
+    bool m_keep = false;
+    std::map<wxString, Read> m_kept;
 };
-
-// The visible symbolic links of a folder, as paths sorted by name. A link
-// is never a job's input: the scan moves it aside as itself.
-wxArrayString ListLinks(const wxString& folder);
 
 // Replaces a folder named at `position` of the input list by the accepted
 // input files inside it (sorted by name): the first takes the entry's place,

@@ -1,5 +1,6 @@
 #include "ScanWake.h"
 
+#include <algorithm>
 #include <chrono>
 
 void ScanWake::RequestStop()
@@ -41,13 +42,13 @@ bool ScanWake::StopRequested() const
     return m_stop;
 }
 
-bool ScanWake::WaitForNextCycle()
+bool ScanWake::WaitForNextCycle(int64_t untilMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     ++m_waits;
     const auto ended = [this] { return m_stop || m_scanNow || (m_ticked && m_pendingTicks > 0); };
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(PollMilliseconds);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::clamp<int64_t>(untilMs, 0, PollMilliseconds));
     while (!ended())
     {
         m_blocked = true;

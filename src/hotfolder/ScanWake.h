@@ -25,8 +25,10 @@ public:
     bool StopRequested() const;
 
     // Waits until the poll's time passed, a scan was asked for or a stop;
-    // clears the scan request. False when the thread is to stop.
-    bool WaitForNextCycle();
+    // clears the scan request. False when the thread is to stop. A shorter
+    // time may be given (a file's quiet time that ends sooner); the ticked
+    // form waits for a tick all the same.
+    bool WaitForNextCycle(int64_t untilMs = PollMilliseconds);
 
     // How many waits the thread has begun; a test waits until the thread
     // sleeps in its n-th wait (a cycle has run in between and nothing asks

@@ -218,7 +218,16 @@ TEST_F(LinkFolderTest, AcceptedInputFilesArePdfAndImagesByName)
         const wxFileName file(Wx(m_dir / c.name));
         EXPECT_EQ(IsAcceptedInputFile(file, false), c.accepted) << c.name;
         EXPECT_EQ(IsAcceptedInputFile(file, true), c.acceptedWithTmp) << c.name;
+        // What is no link is judged the same by its name alone.
+        if (!fs::is_symlink(m_dir / c.name))
+        {
+            EXPECT_EQ(IsAcceptedInputName(wxString::FromUTF8(c.name), false), c.accepted) << c.name;
+            EXPECT_EQ(IsAcceptedInputName(wxString::FromUTF8(c.name), true), c.acceptedWithTmp) << c.name;
+        }
     }
+    // The name alone says nothing of a link's target.
+    EXPECT_FALSE(IsAcceptedInputName(wxT("scan"), false));
+    EXPECT_TRUE(IsAcceptedInputName(wxT("document.pdf"), false));
 }
 
 } // namespace

@@ -142,6 +142,30 @@ TEST_F(CompletenessTest, RefreshedFilesKeepTheirQuietTimeUntilTheyLead)
     EXPECT_EQ(TimeUntilComplete(held, 1000, 120000), 2000);
 }
 
+// The scan looks again when the earliest running quiet time ends: the end
+// of a look's quiet time after now, none once every quiet time is over.
+TEST_F(CompletenessTest, TheNextQuietEndIsTheEarliestStillToCome)
+{
+    const auto next = [&] { return m_tracker.NextQuietEnd(m_clock.Now()); };
+    EXPECT_FALSE(next().IsValid());
+    const int64_t start = m_clock.Now().GetValue();
+    Append(m_dir.FsFile("a.jpg"), "a");
+    m_tracker.Refresh(m_dir.File("a.jpg"));
+    m_clock.Advance(500);
+    Append(m_dir.FsFile("b.jpg"), "b");
+    m_tracker.Refresh(m_dir.File("b.jpg"));
+    ASSERT_TRUE(next().IsValid());
+    EXPECT_EQ(next().GetValue(), start + 2000);
+    m_clock.Advance(1500); // a's quiet time is over now, b's runs
+    EXPECT_EQ(next().GetValue(), start + 2500);
+    // A change starts b's quiet time again.
+    Append(m_dir.FsFile("b.jpg"), "more");
+    m_tracker.Refresh(m_dir.File("b.jpg"));
+    EXPECT_EQ(next().GetValue(), start + 4000);
+    m_clock.Advance(2000);
+    EXPECT_FALSE(next().IsValid());
+}
+
 TEST_F(CompletenessTest, PdfEndMarkerDecidesBetweenTwoAndThirtySeconds)
 {
     struct Case
@@ -250,6 +274,86 @@ TEST(InputFiles, CollectFilesOrdersByArrivalAndLeavesAsideWhatIsNoInput)
 
     CasList none;
     EXPECT_FALSE(lister.CollectFiles(dir.File("missing"), "*.*", none));
+}
+
+// Within a scan cycle a folder's read is kept for the listings after it;
+// once the reads are dropped a file is looked at again, so a file replaced
+// under the same name is judged as what it is now.
+TEST(InputFiles, AKeptReadServesUntilDroppedAndAReplacedFileIsJudgedAgain)
+{
+    TempFolder dir;
+    TempFolder elsewhere;
+    Append(dir.FsFile("a.pdf"), "x");
+    Append(dir.FsFile("t.xml"), "x");
+    Append(elsewhere.FsFile("target.pdf"), "x");
+    fs::create_symlink(elsewhere.FsFile("target.pdf"), dir.FsFile("d.pdf"));
+    const auto names = [&](FolderLister& lister, const char* mask)
+    {
+        CasList files;
+        lister.CollectFiles(dir.Path(), mask, files);
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < files.GetCount(); ++i)
+            found.push_back(fs::path(files[i].path.utf8_string()).filename().string());
+        return found;
+    };
+    const auto links = [&](FolderLister& lister)
+    {
+        std::vector<std::string> found;
+        for (const wxString& link : lister.ListLinks(dir.Path()))
+            found.push_back(fs::path(link.utf8_string()).filename().string());
+        return found;
+    };
+    using Names = std::vector<std::string>;
+
+    FolderLister lister;
+    lister.KeepReads();
+    EXPECT_EQ(names(lister, "*.*"), Names{"a.pdf"});
+    lister.StopKeeping();
+    // a.pdf becomes a link to a file elsewhere, and e.pdf comes in.
+    fs::remove(dir.FsFile("a.pdf"));
+    fs::create_symlink(elsewhere.FsFile("target.pdf"), dir.FsFile("a.pdf"));
+    Append(dir.FsFile("e.pdf"), "x");
+    EXPECT_EQ(names(lister, "*.*"), Names{"a.pdf"});
+    EXPECT_EQ(names(lister, "*.xml"), Names{"t.xml"});
+    EXPECT_EQ(links(lister), Names{"d.pdf"});
+
+    lister.DropReads();
+    EXPECT_EQ(names(lister, "*.*"), Names{"e.pdf"});
+    EXPECT_EQ(links(lister), (Names{"a.pdf", "d.pdf"}));
+    // Not kept: each listing reads the folder afresh.
+    fs::remove(dir.FsFile("e.pdf"));
+    Append(dir.FsFile("e.PNG"), "x");
+    EXPECT_EQ(names(lister, "*.*"), Names{"e.PNG"});
+}
+
+// A listing that refreshes the looks keeps each listed file's quiet time as
+// Refresh does: a file replaced under the same name starts it again.
+TEST(InputFiles, ListingRefreshesTheQuietTimeOfTheFilesItLists)
+{
+    TempFolder dir;
+    ManualScanClock clock;
+    FileCompleteness tracker(clock);
+    FolderLister lister;
+    const auto list = [&]
+    {
+        CasList files;
+        lister.CollectFiles(dir.Path(), "*.*", files, &tracker);
+        return files.GetCount();
+    };
+    Append(dir.FsFile("a.jpg"), "one");
+    Append(dir.FsFile("skip.txt"), "one");
+    EXPECT_EQ(list(), 1u);
+    EXPECT_EQ(tracker.GetCount(), 1u); // only what was listed
+    clock.Advance(1500);
+    // Replaced by another file of the same name and size.
+    Append(dir.FsFile(".a.jpg.part"), "two");
+    fs::rename(dir.FsFile(".a.jpg.part"), dir.FsFile("a.jpg"));
+    EXPECT_EQ(list(), 1u);
+    clock.Advance(1999);
+    EXPECT_EQ(list(), 1u);
+    EXPECT_FALSE(tracker.IsComplete(dir.File("a.jpg")));
+    clock.Advance(1);
+    EXPECT_TRUE(tracker.IsComplete(dir.File("a.jpg")));
 }
 
 TEST(InputFiles, ArrivalTimeIsTheLaterOfModificationAndBirth)
