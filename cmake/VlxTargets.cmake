@@ -13,6 +13,9 @@ function(vlx_folder_library name)
   # Batches of eight sources parse the shared headers once per batch; see
   # CompiledAlone.txt for the files that must stay on their own.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # In a batch each source is an included file, for which the compiler
+  # takes a class of the source holding a file-local type for a header's.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/CompiledAlone.txt" _alone REGEX "^[^#]")
   foreach(_file ${_sources})
     file(RELATIVE_PATH _relative "${PROJECT_SOURCE_DIR}" "${_file}")
