@@ -10,6 +10,19 @@ function(vlx_folder_library name)
     return()
   endif()
   add_library(${name} STATIC ${_sources})
+  # Batches of eight sources parse the shared headers once per batch; see
+  # CompiledAlone.txt for the files that must stay on their own.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # In a batch each source is an included file, for which the compiler
+  # takes a class of the source holding a file-local type for a header's.
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/cmake/CompiledAlone.txt" _alone REGEX "^[^#]")
+  foreach(_file ${_sources})
+    file(RELATIVE_PATH _relative "${PROJECT_SOURCE_DIR}" "${_file}")
+    if(_relative IN_LIST _alone)
+      set_source_files_properties(${_file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   vlx_warnings(${name})
@@ -94,6 +107,16 @@ function(vlx_test_environment out home)
   set(${out} "XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data" ${VLX_TEST_FONT_ENVIRONMENT} PARENT_SCOPE)
 endfunction()
 
+# A test file's own code is compiled without optimisation and with line
+# tables only: it checks what the libraries do (they keep the build's
+# optimisation and full debug information) and runs once, so optimising it
+# and describing its variables would only add half again to its compile
+# time. A Debug build keeps full information for stepping through a test;
+# benchmarks keep the build's flags.
+function(vlx_test_code_unoptimised target)
+  target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>")
+endfunction()
+
 # One GoogleTest program per test file, so that a test file builds and runs on
 # its own; CTest runs them side by side.
 function(vlx_folder_tests prefix)
@@ -109,6 +132,7 @@ function(vlx_folder_tests prefix)
       VLX_RESOURCES_DIR="${VLX_RESOURCES_DIR}"
       VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")
     vlx_warnings(${name})
+    vlx_test_code_unoptimised(${name})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
     file(MAKE_DIRECTORY "${_home}/config" "${_home}/data")

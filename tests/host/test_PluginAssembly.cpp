@@ -48,6 +48,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,10 +62,13 @@ bool IsStartMessage(wxDialog& dialog)
     auto* box = dynamic_cast<wxIDialog*>(&dialog);
     if (!box || !box->messageText)
         return false;
-    // The box wraps its text to its width: line breaks stand for spaces.
+    // The box wraps its text to its width, and where it breaks a line
+    // depends on the font and the width: the texts are compared without
+    // their spaces and line breaks.
     const auto unwrapped = [](wxString text)
     {
-        text.Replace(wxS("\n"), wxS(" "));
+        text.Replace(wxS("\n"), wxS(""));
+        text.Replace(wxS(" "), wxS(""));
         return text;
     };
     const wxString text = unwrapped(box->messageText->GetLabel());
@@ -186,6 +190,10 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
     std::vector<std::pair<int, int>> dialogsRun;
     // The start message is awaited before the dialogs below are counted.
     std::atomic<bool> startMessageShown{false};
+    // The texts of the other message boxes, to say what came instead when
+    // the start message does not.
+    std::string otherMessages;
+    std::mutex otherMessagesLock;
     ModalRunner runner;
     runner.runDialog = [&](wxDialog& dialog) {
         if (IsStartMessage(dialog))
@@ -194,6 +202,11 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
             return PressDialogButton(dialog, 5100);
         }
         dialogsRun.push_back({dialog.GetId(), dialog.GetParent() ? dialog.GetParent()->GetId() : 0});
+        if (auto* box = dynamic_cast<wxIDialog*>(&dialog); box && box->messageText)
+        {
+            std::lock_guard<std::mutex> hold(otherMessagesLock);
+            otherMessages += box->messageText->GetLabel().utf8_string() + "\n";
+        }
         return PressDialogButton(dialog, 5100);
     };
     SetModalRunner(runner);
@@ -207,7 +220,12 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
         ASSERT_TRUE(fixture.viewer().ChooseMenuItem("FELK:Vorlex"));
         ASSERT_TRUE(IdleUntil(host::MainWindowExists, true));
         ASSERT_TRUE(IdleUntil(host::MainWindowOpening, false));
-        ASSERT_TRUE(fixture.viewer().RunIdleUntil([&] { return startMessageShown.load(); }, 20000));
+        ASSERT_TRUE(fixture.viewer().RunIdleUntil([&] { return startMessageShown.load(); }, 20000))
+            << "other message boxes shown meanwhile:\n"
+            << [&] {
+                   std::lock_guard<std::mutex> hold(otherMessagesLock);
+                   return otherMessages;
+               }();
         for (const Seam& seam : WindowSeams())
             EXPECT_TRUE(seam.filled()) << seam.name;
 

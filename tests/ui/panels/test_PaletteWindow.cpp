@@ -27,6 +27,7 @@
 #include "wxTitlePanel.h"
 #include "wxVAuiToolBar.h"
 #include "wxWrapText.h"
+#include "YieldUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -500,16 +501,22 @@ TEST_F(PaletteWindowTest, TabInThePalettesFrameHandsTheFocusToItsContent)
     {
         SCOPED_TRACE(c.what);
         wxWindow* focusedBefore = c.frameFocused ? static_cast<wxWindow*>(palette) : palette->GetTPanel();
+        // The X server delivers a focus change when it gets to it: under
+        // load a fixed number of yields can end before it arrives.
         focusedBefore->SetFocus();
-        Settle();
-        ASSERT_EQ(wxWindow::FindFocus(), focusedBefore);
+        ASSERT_TRUE(YieldUntil([&] { return wxWindow::FindFocus() == focusedBefore; }))
+            << "the focus never reached " << (c.frameFocused ? "the frame" : "the content");
         wxKeyEvent key(wxEVT_CHAR_HOOK);
         key.m_keyCode = c.key;
         key.SetEventObject(palette);
         palette->GetEventHandler()->ProcessEvent(key);
-        Settle();
+        const bool contentFocused = c.toContent || !c.frameFocused;
+        if (contentFocused)
+            YieldUntil([&] { return wxWindow::FindFocus() == palette->GetTPanel(); });
+        else
+            Settle();
         EXPECT_EQ(key.GetSkipped(), !c.toContent);
-        EXPECT_EQ(wxWindow::FindFocus() == palette->GetTPanel(), c.toContent || !c.frameFocused);
+        EXPECT_EQ(wxWindow::FindFocus() == palette->GetTPanel(), contentFocused);
     }
 }
 
