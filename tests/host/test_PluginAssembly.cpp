@@ -190,8 +190,8 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
     std::vector<std::pair<int, int>> dialogsRun;
     // The start message is awaited before the dialogs below are counted.
     std::atomic<bool> startMessageShown{false};
-    // The texts of the other message boxes, to say what came instead when
-    // the start message does not.
+    // The other dialogs, to say what came instead when the start message
+    // does not.
     std::string otherMessages;
     std::mutex otherMessagesLock;
     ModalRunner runner;
@@ -202,10 +202,14 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
             return PressDialogButton(dialog, 5100);
         }
         dialogsRun.push_back({dialog.GetId(), dialog.GetParent() ? dialog.GetParent()->GetId() : 0});
-        if (auto* box = dynamic_cast<wxIDialog*>(&dialog); box && box->messageText)
         {
+            // Every other dialog by its id and title, with its text where
+            // it is a message box.
             std::lock_guard<std::mutex> hold(otherMessagesLock);
-            otherMessages += box->messageText->GetLabel().utf8_string() + "\n";
+            otherMessages += "dialog " + std::to_string(dialog.GetId()) + " \"" + dialog.GetTitle().utf8_string() + "\"";
+            if (auto* box = dynamic_cast<wxIDialog*>(&dialog); box && box->messageText)
+                otherMessages += ": " + box->messageText->GetLabel().utf8_string();
+            otherMessages += "\n";
         }
         return PressDialogButton(dialog, 5100);
     };
@@ -221,7 +225,7 @@ TEST(PluginAssembly, NoSeamIsEmptyWhileTheMainWindowExists)
         ASSERT_TRUE(IdleUntil(host::MainWindowExists, true));
         ASSERT_TRUE(IdleUntil(host::MainWindowOpening, false));
         ASSERT_TRUE(fixture.viewer().RunIdleUntil([&] { return startMessageShown.load(); }, 20000))
-            << "other message boxes shown meanwhile:\n"
+            << "other dialogs shown meanwhile:\n"
             << [&] {
                    std::lock_guard<std::mutex> hold(otherMessagesLock);
                    return otherMessages;
