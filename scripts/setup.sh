@@ -8,7 +8,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 APT_PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   libwxgtk3.2-dev libgtk-3-dev libpodofo-dev libfreetype-dev libfreeimage-dev liblcms2-dev
   libzint-dev libqpdf-dev libgtest-dev libgmock-dev libfontconfig-dev libharfbuzz-dev zlib1g-dev libexpat1-dev libpng-dev libjpeg-dev libtiff-dev
   xvfb xauth x11-utils qpdf poppler-utils zbar-tools locales
