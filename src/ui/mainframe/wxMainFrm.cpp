@@ -156,11 +156,10 @@ wxMainFrm::wxMainFrm(const wxString& title, const wxString& programFolder)
     busyHooks.canvas = [this] { return canvas; };
     busy = std::make_unique<BusyLoop>(this, GetSystemTiming(), std::move(busyHooks));
     MainTimerHooks timerHooks;
-    timerHooks.processPendingEvents = [this] {
-        delivering = true;
-        GetBusyState().ProcessPendingEvents();
-        delivering = false;
-    };
+    // The delivering flag marks the handling of a delivered event (the
+    // workspace's notification bridge sets it); the timer's own work is what
+    // delivers, and would refuse itself if it set the flag.
+    timerHooks.processPendingEvents = [] { GetBusyState().ProcessPendingEvents(); };
     timerHooks.redrawCanvas = [this](bool refreshStrips) { OnRedrawTimer(refreshStrips); };
     timerHooks.applyText = [this](int controlId, const wxString& text) { OnTextApplyTimer(controlId, text); };
     timers = std::make_unique<MainTimers>(GetMainTimersTiming(), std::move(timerHooks));

@@ -5,6 +5,7 @@
 // changed job when the window closes.
 
 #include "MainFrameFixture.h"
+#include "FakeTiming.h"
 
 #include "BusyLoop.h"
 #include "BusyState.h"
@@ -18,6 +19,8 @@
 #include "wxFrPanel.h"
 #include "wxMoment.h"
 #include "wxProgrDial.h"
+#include "MainTiming.h"
+#include "PendingEvt.h"
 
 #include <wx/button.h>
 #include <wx/evtloop.h>
@@ -70,6 +73,23 @@ protected:
 
     std::vector<wxString> asked;
     std::vector<bool> offeredCancel;
+};
+
+// The window's one-shot timers run on a clock the test moves.
+class DeliveryTimerTest : public ProgressAndCloseTest
+{
+protected:
+    void SetUp() override
+    {
+        SetMainTimersTiming(&timing);
+        ProgressAndCloseTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ProgressAndCloseTest::TearDown();
+        SetMainTimersTiming(nullptr);
+    }
+    mainframe_test::FakeTiming timing;
 };
 
 TEST_F(ProgressAndCloseTest, TheProgressDialogIsTheOnlyWindowThatTakesInputWhileItIsUp)
@@ -291,3 +311,39 @@ TEST_F(ProgressAndCloseTest, AnUnchangedJobClosesWithoutAQuestionAndABusyWindowR
 }
 
 } // namespace
+
+// An event held for the window (the start message, a job handed over while
+// it was busy) is delivered by the window's delivery timer, also while
+// another program's window is the active one: the idle time delivers only
+// while the application is active.
+TEST_F(DeliveryTimerTest, TheDeliveryTimerDeliversAHeldEventWhileTheApplicationIsNotActive)
+{
+    struct Posted
+    {
+        int id;
+        int heldId;
+        int value;
+    };
+    std::vector<Posted> posted;
+    BusyServices services;
+    services.isApplicationActive = [] { return false; };
+    services.postThreadEvent = [&posted](int id, int heldId, int value, const wxString&)
+    { posted.push_back({id, heldId, value}); };
+    GetBusyState().SetServices(services);
+    OpenFrame();
+    posted.clear();
+
+    BusyState& busy = GetBusyState();
+    busy.PostToMainWindow(Eventy(2272, wxString(), 7, false, false, false));
+    busy.ScheduleEventDelivery();
+    EXPECT_TRUE(timing.IsRunning(MainTimerId::EventDelivery));
+    EXPECT_TRUE(posted.empty()) << "delivered before the timer fired";
+    timing.Advance(50);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, BusyState::DeliverEventId);
+    EXPECT_EQ(posted[0].heldId, 2272);
+    EXPECT_EQ(posted[0].value, 7);
+    // Delivered once: nothing is left for a later tick.
+    timing.Advance(1000);
+    EXPECT_EQ(posted.size(), 1u);
+}
