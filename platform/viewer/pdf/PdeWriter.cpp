@@ -140,17 +140,65 @@ void AppendNumber(std::string& out, double value, int decimals)
         out.append(first, static_cast<size_t>(last - first));
 }
 
+// Writes a fixed number's value with at most four decimals into the end of
+// buf and gives the first character, in whole numbers only: the value is
+// a whole number of 65536ths, so ten thousand times it is a whole number
+// of 65536ths too, and the remainder tells exactly how it rounds. Null for
+// an exact tie, which takes the double conversion (and its rounding).
+char* FormatFixedUnits(Fixed value, char* end)
+{
+    const uint64_t magnitude = value < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(value))
+                                         : static_cast<uint64_t>(value);
+    const uint64_t scaled = magnitude * 10000;
+    const uint64_t rest = scaled & 0xFFFF;
+    if (rest == 0x8000)
+        return nullptr;
+    const uint64_t units = (scaled >> 16) + (rest > 0x8000 ? 1 : 0);
+    char* p = WriteUnits<4>(units, end);
+    if (value < 0 && units != 0)
+        *--p = '-';
+    return p;
+}
+
+// Whole numbers (colour components of 0 and 1, most line widths) come out
+// as the integers they are.
 void AppendFixed(std::string& out, Fixed value)
 {
-    // Whole numbers (colour components of 0 and 1, most line widths) are
-    // written as the integers they are.
-    if ((value & 0xFFFF) == 0) {
-        char buf[16];
-        const auto r = std::to_chars(buf, buf + sizeof buf, value / 0x10000);
-        out.append(buf, static_cast<size_t>(r.ptr - buf));
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    if (const char* first = FormatFixedUnits(value, end))
+        out.append(first, static_cast<size_t>(end - first));
+    else
+        AppendNumber(out, FromFixed(value), 4);
+}
+
+// A fixed point's two numbers, each followed by a blank, in one append.
+void AppendFixedPoint(std::string& out, Fixed x, Fixed y)
+{
+    char buf[64];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    *--p = ' ';
+    p = FormatFixedUnits(y, p);
+    if (p != nullptr) {
+        *--p = ' ';
+        p = FormatFixedUnits(x, p);
+    }
+    if (p != nullptr) {
+        out.append(p, static_cast<size_t>(end - p));
         return;
     }
-    AppendNumber(out, FromFixed(value), 4);
+    AppendFixed(out, x);
+    out += ' ';
+    AppendFixed(out, y);
+    out += ' ';
+}
+
+// Appends a literal without measuring it again.
+template <size_t Size>
+void Put(std::string& out, const char (&text)[Size])
+{
+    out.append(text, Size - 1);
 }
 
 std::string Format(double value, int decimals)
@@ -213,65 +261,71 @@ void AppendPoint(std::string& out, Point p)
 // for a path drawn under its own cm, the path's matrix for a clip path).
 void WritePathSegments(const std::vector<Fixed>& d, const FixedMatrix& m, std::string& out)
 {
+    // Under the identity a point is written from its fixed numbers as they
+    // are (the same text as through doubles, without their steps).
+    const bool plain = IsIdentity(m);
     auto at = [&](size_t i) { return FromFixed(d[i]); };
-    auto point = [&](size_t i) { AppendPoint(out, Apply(m, at(i), at(i + 1))); };
+    auto point = [&](size_t i) {
+        if (plain)
+            AppendFixedPoint(out, d[i], d[i + 1]);
+        else
+            AppendPoint(out, Apply(m, at(i), at(i + 1)));
+    };
     size_t i = 0;
     while (i < d.size()) {
         const int32_t op = d[i];
         switch (op) {
         case PDEMoveTo:
             point(i + 1);
-            out += "m\n";
+            Put(out, "m\n");
             i += 3;
             break;
         case PDELineTo:
             point(i + 1);
-            out += "l\n";
+            Put(out, "l\n");
             i += 3;
             break;
         case PDECurveTo:
             point(i + 1);
             point(i + 3);
             point(i + 5);
-            out += "c\n";
+            Put(out, "c\n");
             i += 7;
             break;
         case PDECurveToV:
             point(i + 1);
             point(i + 3);
-            out += "v\n";
+            Put(out, "v\n");
             i += 5;
             break;
         case PDECurveToY:
             point(i + 1);
             point(i + 3);
-            out += "y\n";
+            Put(out, "y\n");
             i += 5;
             break;
         case PDERect: {
             const double x = at(i + 1), y = at(i + 2), w = at(i + 3), h = at(i + 4);
-            if (IsIdentity(m)) {
-                for (double value : {x, y, w, h}) {
-                    AppendNumber(out, value, 4);
-                    out += ' ';
-                }
-                out += "re\n";
+            if (plain) {
+                AppendFixedPoint(out, d[i + 1], d[i + 2]);
+                AppendFixedPoint(out, d[i + 3], d[i + 4]);
+                Put(out, "re\n");
             } else {
                 // A turned rectangle is no longer a re: write its corners.
                 AppendPoint(out, Apply(m, x, y));
-                out += "m\n";
+                Put(out, "m\n");
                 AppendPoint(out, Apply(m, x + w, y));
-                out += "l\n";
+                Put(out, "l\n");
                 AppendPoint(out, Apply(m, x + w, y + h));
-                out += "l\n";
+                Put(out, "l\n");
                 AppendPoint(out, Apply(m, x, y + h));
-                out += "l\nh\n";
+                Put(out, "l\nh\n");
             }
             i += 5;
             break;
         }
         case PDEClosePath:
-            out += "h\n";
+            Put(out, "h\n");
             i += 1;
             break;
         default:
@@ -418,7 +472,7 @@ private:
         if (gs.flags & PDEGSExtGState) {
             auto& egs = PdeRef(gs.extGState, PDEExtGStateType);
             Out() += Name("ExtGState", "VxGS", egs.cos, &egs);
-            Out() += " gs\n";
+            Put(Out(), " gs\n");
         }
         if (gs.flags & PDEGSFillColor)
             WriteColour(gs.fill, false);
@@ -426,7 +480,7 @@ private:
             WriteColour(gs.stroke, true);
         if (gs.flags & PDEGSLineWidth) {
             AppendFixed(Out(), gs.lineWidth);
-            Out() += " w\n";
+            Put(Out(), " w\n");
         }
         if (gs.flags & PDEGSLineCap)
             Out() += std::to_string(gs.lineCap) + " J\n";
@@ -474,8 +528,10 @@ private:
         bool evenOdd = false;
         CollectClipPaths(*e.clip, out, evenOdd, 0);
         // An empty clip clips nothing away: other viewers agree.
-        if (out.size() != before)
-            out += evenOdd ? "W* n\n" : "W n\n";
+        if (out.size() != before && evenOdd)
+            Put(out, "W* n\n");
+        else if (out.size() != before)
+            Put(out, "W n\n");
         m_lastClip = e.clip;
         m_lastClipText.assign(out, before, std::string::npos);
     }
@@ -493,7 +549,7 @@ private:
         if (IsIdentity(m))
             return;
         AppendMatrix(Out(), m);
-        Out() += "cm\n";
+        Put(Out(), "cm\n");
     }
 
     void WriteElement(PDEObjectRec& e)
@@ -505,15 +561,15 @@ private:
             BeginMarked("OC", e.ocmd->dict, e.ocmd);
         switch (e.kind) {
         case PDEPassThroughType:
-            Out() += "q\n";
+            Put(Out(), "q\n");
             for (auto& s : e.oldContents) {
                 oldStreams.push_back(s);
                 texts.emplace_back();
             }
-            Out() += "Q\n";
+            Put(Out(), "Q\n");
             break;
         case PDEPathType: {
-            Out() += "q\n";
+            Put(Out(), "q\n");
             WriteClip(e);
             WriteGState(e);
             AppendCm(e.matrix);
@@ -521,27 +577,31 @@ private:
             const bool stroke = e.paintOp & PDEStroke;
             const bool eo = e.paintOp & PDEEoFill;
             const bool fill = (e.paintOp & PDEFill) || eo;
-            if (stroke && fill)
-                Out() += eo ? "B*\n" : "B\n";
+            if (stroke && fill && eo)
+                Put(Out(), "B*\n");
+            else if (stroke && fill)
+                Put(Out(), "B\n");
+            else if (fill && eo)
+                Put(Out(), "f*\n");
             else if (fill)
-                Out() += eo ? "f*\n" : "f\n";
+                Put(Out(), "f\n");
             else if (stroke)
-                Out() += "S\n";
+                Put(Out(), "S\n");
             else
-                Out() += "n\n";
-            Out() += "Q\n";
+                Put(Out(), "n\n");
+            Put(Out(), "Q\n");
             break;
         }
         case PDEFormType:
         case PDEImageType: {
             const bool form = e.kind == PDEFormType;
-            Out() += "q\n";
+            Put(Out(), "q\n");
             WriteClip(e);
             if (!form)
                 WriteGState(e);
             AppendCm(e.matrix);
             Out() += Name("XObject", form ? "VxFm" : "VxIm", e.cos, &e);
-            Out() += " Do\nQ\n";
+            Put(Out(), " Do\nQ\n");
             break;
         }
         case PDEContainerType: {
@@ -551,13 +611,13 @@ private:
                 props = e.ocmd->dict;
                 key = e.ocmd;
             }
-            Out() += "q\n";
+            Put(Out(), "q\n");
             WriteClip(e);
             AppendCm(e.matrix);
             BeginMarked(e.tag, props, key);
             if (e.content)
                 WriteList(e.content->children);
-            Out() += "EMC\nQ\n";
+            Put(Out(), "EMC\nQ\n");
             break;
         }
         case PDEClipType:
@@ -569,7 +629,7 @@ private:
             Fail(ErrPdfBadObject, "not a content element");
         }
         if (ocWrap)
-            Out() += "EMC\n";
+            Put(Out(), "EMC\n");
     }
 
     static std::string Hex(const std::vector<uint32_t>& codes, bool twoBytes)
@@ -589,10 +649,10 @@ private:
 
     void WriteText(PDEObjectRec& e)
     {
-        Out() += "q\n";
+        Put(Out(), "q\n");
         WriteClip(e);
         AppendCm(e.matrix);
-        Out() += "BT\n";
+        Put(Out(), "BT\n");
         for (auto& run : e.runs) {
             auto& font = PdeRef(run.font, PDEFontType);
             const bool two = FontIsMultiByte(font);
@@ -627,7 +687,7 @@ private:
                 Out() += "Tm\n" + Hex(codes, two) + " Tj\n";
             }
         }
-        Out() += "ET\nQ\n";
+        Put(Out(), "ET\nQ\n");
     }
 
     struct Names {
