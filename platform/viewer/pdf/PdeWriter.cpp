@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <zlib.h>
@@ -334,6 +335,46 @@ void WritePathSegments(const std::vector<Fixed>& d, const FixedMatrix& m, std::s
     }
 }
 
+// The marks of a layout draw the same paths at the same places sheet after
+// sheet: the text of a path drawn under its own cm is kept by its data, for
+// the thread, so that a repeated path costs a look-up instead of its
+// numbers. The text depends on nothing but the data.
+class PathTexts {
+public:
+    void Append(const std::vector<Fixed>& data, std::string& out)
+    {
+        const std::string_view key(reinterpret_cast<const char*>(data.data()), data.size() * sizeof(Fixed));
+        if (const auto found = m_texts.find(key); found != m_texts.end()) {
+            out += found->second;
+            return;
+        }
+        const size_t before = out.size();
+        WritePathSegments(data, FixedMatrix{}, out);
+        // Long paths (outlines) seldom repeat; a job of many different
+        // paths starts afresh now and then instead of holding them all.
+        if (data.size() > kLongest)
+            return;
+        if (m_texts.size() >= kKept)
+            m_texts.clear();
+        m_texts.emplace(std::string(key), out.substr(before));
+    }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    static constexpr size_t kLongest = 64;
+    static constexpr size_t kKept = 1024;
+    std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> m_texts;
+};
+
+void AppendPathText(const std::vector<Fixed>& data, std::string& out)
+{
+    thread_local PathTexts texts;
+    texts.Append(data, out);
+}
+
 class ContentWriter {
 public:
     ContentWriter(PDPageRec& page, QPDFObjectHandle resources) : m_page(page), m_res(resources)
@@ -573,7 +614,7 @@ private:
             WriteClip(e);
             WriteGState(e);
             AppendCm(e.matrix);
-            WritePathSegments(e.pathData, FixedMatrix{}, Out());
+            AppendPathText(e.pathData, Out());
             const bool stroke = e.paintOp & PDEStroke;
             const bool eo = e.paintOp & PDEEoFill;
             const bool fill = (e.paintOp & PDEFill) || eo;
