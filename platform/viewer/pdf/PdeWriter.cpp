@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
@@ -422,19 +423,44 @@ private:
         auto byKey = names.byKey.find(key);
         if (byKey != names.byKey.end())
             return byKey->second;
-        auto dict = m_res.getKey(std::string("/") + category);
-        if (!dict.isDictionary()) {
-            dict = QPDFObjectHandle::newDictionary();
-            m_res.replaceKey(std::string("/") + category, dict);
-        }
+        Category& dict = CategoryOf(category);
         std::string name;
         do {
             name = std::string("/") + prefix + std::to_string(++names.counter);
-        } while (dict.hasKey(name));
-        dict.replaceKey(name, obj);
+        } while (!dict.ours && dict.dict.hasKey(name));
+        dict.dict.replaceKey(name, obj);
         std::string& kept = indirect ? names.byObj[obj.getObjGen()] : names.byKey[key];
         kept = std::move(name);
         return kept;
+    }
+
+    // A category's dictionary in the page's resources, found or made on
+    // first use. Each prefix counts its own names, so a dictionary made here
+    // holds no name that a new one could meet; one the page had already is
+    // asked.
+    struct Category {
+        const char* name;
+        QPDFObjectHandle dict;
+        bool ours = false;
+    };
+
+    Category& CategoryOf(const char* category)
+    {
+        for (Category& known : m_categories)
+            if (std::strcmp(known.name, category) == 0)
+                return known;
+        const std::string key = std::string("/") + category;
+        Category made{category, QPDFObjectHandle(), false};
+        // Asked first: taking a missing entry makes a null object to throw away.
+        if (m_res.hasKey(key))
+            made.dict = m_res.getKey(key);
+        if (!made.dict.isInitialized() || !made.dict.isDictionary()) {
+            made.dict = QPDFObjectHandle::newDictionary();
+            m_res.replaceKey(key, made.dict);
+            made.ours = true;
+        }
+        m_categories.push_back(std::move(made));
+        return m_categories.back();
     }
 
     void AppendSpaceName(PDEObjectRec& cs)
@@ -749,6 +775,7 @@ private:
     static constexpr size_t KeptStates = 4;
     std::vector<WrittenState> m_states;
     std::map<std::string, Names, std::less<>> m_names;
+    std::vector<Category> m_categories;
 };
 
 } // namespace
