@@ -337,27 +337,39 @@ void WritePathSegments(const std::vector<Fixed>& d, const FixedMatrix& m, std::s
 }
 
 // The marks of a layout draw the same paths at the same places sheet after
-// sheet: the text of a path drawn under its own cm is kept by its data, for
-// the thread, so that a repeated path costs a look-up instead of its
-// numbers. The text depends on nothing but the data.
+// sheet, and clip to the same sheet: the text of a path is kept by its data
+// and matrix, for the thread, so that a repeated path costs a look-up
+// instead of its numbers. The text depends on nothing else.
 class PathTexts {
 public:
-    void Append(const std::vector<Fixed>& data, std::string& out)
+    void Append(const std::vector<Fixed>& data, const FixedMatrix& m, std::string& out)
     {
-        const std::string_view key(reinterpret_cast<const char*>(data.data()), data.size() * sizeof(Fixed));
-        if (const auto found = m_texts.find(key); found != m_texts.end()) {
+        // Long paths (outlines) seldom repeat and are written as they come.
+        if (data.size() > kLongest) {
+            WritePathSegments(data, m, out);
+            return;
+        }
+        // Filled as far as used (the rest is not part of the key).
+        Fixed key[6 + kLongest];
+        key[0] = m.a;
+        key[1] = m.b;
+        key[2] = m.c;
+        key[3] = m.d;
+        key[4] = m.h;
+        key[5] = m.v;
+        std::copy(data.begin(), data.end(), key + 6);
+        const std::string_view keyBytes(reinterpret_cast<const char*>(key), (6 + data.size()) * sizeof(Fixed));
+        if (const auto found = m_texts.find(keyBytes); found != m_texts.end()) {
             out += found->second;
             return;
         }
         const size_t before = out.size();
-        WritePathSegments(data, FixedMatrix{}, out);
-        // Long paths (outlines) seldom repeat; a job of many different
-        // paths starts afresh now and then instead of holding them all.
-        if (data.size() > kLongest)
-            return;
+        WritePathSegments(data, m, out);
+        // A job of many different paths starts afresh now and then instead
+        // of holding them all.
         if (m_texts.size() >= kKept)
             m_texts.clear();
-        m_texts.emplace(std::string(key), out.substr(before));
+        m_texts.emplace(std::string(keyBytes), out.substr(before));
     }
 
 private:
@@ -370,10 +382,10 @@ private:
     std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> m_texts;
 };
 
-void AppendPathText(const std::vector<Fixed>& data, std::string& out)
+void AppendPathText(const std::vector<Fixed>& data, const FixedMatrix& m, std::string& out)
 {
     thread_local PathTexts texts;
-    texts.Append(data, out);
+    texts.Append(data, m, out);
 }
 
 class ContentWriter {
@@ -570,7 +582,7 @@ private:
         Require(depth < 64, ErrPdfBadObject, "clips nested too deep");
         for (PDEObject child : clip.children) {
             if (child->kind == PDEPathType) {
-                WritePathSegments(child->pathData, child->matrix, path);
+                AppendPathText(child->pathData, child->matrix, path);
                 evenOdd = evenOdd || (child->paintOp & PDEEoFill);
             }
             else if (child->kind == PDEClipType)
@@ -640,7 +652,7 @@ private:
             WriteClip(e);
             WriteGState(e);
             AppendCm(e.matrix);
-            AppendPathText(e.pathData, Out());
+            AppendPathText(e.pathData, FixedMatrix{}, Out());
             const bool stroke = e.paintOp & PDEStroke;
             const bool eo = e.paintOp & PDEEoFill;
             const bool fill = (e.paintOp & PDEFill) || eo;
