@@ -111,13 +111,11 @@ void ReleasePde(PDEObject obj)
     Storage().Give(obj);
 }
 
-PDEObjectRec& PdeRef(PDEObject obj, int32_t kind)
+void FailPdeRef(PDEObject obj, int32_t kind)
 {
     Require(obj != nullptr, ErrPdfBadParameter, "no content object");
-    if (kind != PDEUnknownType && obj->kind != kind)
-        Fail(ErrPdfBadObject, "a content object of kind " + std::to_string(obj->kind) +
-                                  " where kind " + std::to_string(kind) + " is needed");
-    return *obj;
+    Fail(ErrPdfBadObject, "a content object of kind " + std::to_string(obj->kind) + " where kind " +
+                              std::to_string(kind) + " is needed");
 }
 
 bool IsElementKind(int32_t kind)
