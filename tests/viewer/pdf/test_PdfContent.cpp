@@ -1134,3 +1134,34 @@ TEST(PdfContent, PathPointsAreWrittenExactlyAndRepeatedPathsKeepTheirText)
     const auto check = QpdfCheck(target);
     EXPECT_EQ(check.status, 0) << check.output;
 }
+
+// Released paths leave their data buffers for new ones: a new path starts
+// empty whatever the paths before it held, short or long, and paths made
+// side by side keep their own data.
+TEST(PdfContent, NewPathsStartEmptyAfterOthersAreReleased)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<PDEPath> paths;
+        for (int i = 0; i < 40; ++i) {
+            PDEPath path = EditW().PathCreate();
+            EXPECT_EQ(EditR().PathGetData(path, nullptr, 0), 0) << "path " << i;
+            // Paths of 1 to 40 segments: short ones and ones too long to keep.
+            EditW().PathAddSegment(path, PDEMoveTo, Fx(i), Fx(round), 0, 0, 0, 0);
+            for (int s = 0; s < i; ++s)
+                EditW().PathAddSegment(path, PDELineTo, Fx(i + s + 1), Fx(round), 0, 0, 0, 0);
+            paths.push_back(path);
+        }
+        for (int i = 0; i < 40; ++i) {
+            std::vector<Fixed> data(static_cast<size_t>(EditR().PathGetData(paths[i], nullptr, 0)));
+            ASSERT_EQ(data.size(), static_cast<size_t>(3 * (i + 1))) << "path " << i;
+            EditR().PathGetData(paths[i], data.data(), static_cast<int32_t>(data.size()));
+            EXPECT_EQ(data[0], PDEMoveTo);
+            EXPECT_EQ(data[1], Fx(i));
+            EXPECT_EQ(data.back(), Fx(round)) << "path " << i;
+            EXPECT_EQ(data[data.size() - 2], Fx(2 * i)) << "path " << i;
+        }
+        for (PDEPath path : paths)
+            EditW().ObjectRelease(path);
+    }
+}
