@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <mutex>
 
@@ -179,7 +180,18 @@ bool ToFixedPointsChecked(double value, int unit, int32_t& fixed)
 {
     // Rounded to the nearest, halves away from zero, so that a negative
     // length is the mirror image of its positive one.
-    const double rounded = std::round(ScaledPoints(value, unit));
+    const double scaled = ScaledPoints(value, unit);
+    // Every mark's coordinates come through here: in range, the whole part
+    // is the truncation and the rest is exact, so the rounding needs no
+    // call into the maths library. The rest (and NaN) take std::round.
+    if (scaled > -2147483648.0 && scaled < 2147483647.0)
+    {
+        const int64_t whole = static_cast<int64_t>(scaled);
+        const double rest = scaled - static_cast<double>(whole);
+        fixed = static_cast<int32_t>(whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0));
+        return true;
+    }
+    const double rounded = std::round(scaled);
     // NaN fails both comparisons.
     if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
         return false;

@@ -126,6 +126,16 @@ TEST(LengthUnit, FixedPointsRoundToNearestSymmetrically)
         // Exactly half a unit: away from zero on both sides.
         {2.5 / 65536, UnitPoint, 3},
         {-2.5 / 65536, UnitPoint, -3},
+        {0.5 / 65536, UnitPoint, 1},
+        {-0.5 / 65536, UnitPoint, -1},
+        // The largest double below one half rounds to zero (adding 0.5
+        // would give 1).
+        {0.49999999999999994 / 65536, UnitPoint, 0},
+        {-0.49999999999999994 / 65536, UnitPoint, 0},
+        {-1.25 / 65536, UnitPoint, -1},
+        // The last halves inside the 32-bit range.
+        {2147483646.5 / 65536, UnitPoint, std::numeric_limits<int32_t>::max()},
+        {-2147483647.5 / 65536, UnitPoint, std::numeric_limits<int32_t>::min()},
         {1, UnitPointB, 65536},
         {1, UnitInch, 4718592},
         {1, UnitCentimetre, 1857713},
@@ -158,6 +168,11 @@ TEST(LengthUnit, CheckedFixedPointsRefuseWhatSixteenDotSixteenCannotHold)
         {32768, UnitPoint, false, 0},
         {-32768, UnitPoint, true, std::numeric_limits<int32_t>::min()},
         {-32769, UnitPoint, false, 0},
+        // Halves at both ends: away from zero, out of range.
+        {2147483647.5 / 65536, UnitPoint, false, 0},
+        {-2147483648.5 / 65536, UnitPoint, false, 0},
+        {2147483647.25 / 65536, UnitPoint, true, std::numeric_limits<int32_t>::max()},
+        {-2147483648.25 / 65536, UnitPoint, true, std::numeric_limits<int32_t>::min()},
         // 11.56 m of sheet: 32768.5 pt.
         {11560, UnitMillimetre, false, 0},
         {std::numeric_limits<double>::quiet_NaN(), UnitPoint, false, 0},

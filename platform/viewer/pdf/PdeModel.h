@@ -86,7 +86,16 @@ namespace viewerpdf {
 hostsdk::PDEObject NewPde(int32_t kind);
 void AcquirePde(hostsdk::PDEObject obj);
 void ReleasePde(hostsdk::PDEObject obj);
-hostsdk::PDEObjectRec& PdeRef(hostsdk::PDEObject obj, int32_t kind);
+[[noreturn]] void FailPdeRef(hostsdk::PDEObject obj, int32_t kind);
+// The record of a content object of the kind (any for PDEUnknownType); a
+// missing object or one of another kind fails. Inline: every call of the
+// content tables asks it.
+inline hostsdk::PDEObjectRec& PdeRef(hostsdk::PDEObject obj, int32_t kind)
+{
+    if (obj == nullptr || (kind != hostsdk::PDEUnknownType && obj->kind != kind))
+        FailPdeRef(obj, kind);
+    return *obj;
+}
 bool IsElementKind(int32_t kind);
 
 // Writes a content object into a page: its content stream (or streams, when

@@ -9,10 +9,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <zlib.h>
@@ -140,17 +142,65 @@ void AppendNumber(std::string& out, double value, int decimals)
         out.append(first, static_cast<size_t>(last - first));
 }
 
+// Writes a fixed number's value with at most four decimals into the end of
+// buf and gives the first character, in whole numbers only: the value is
+// a whole number of 65536ths, so ten thousand times it is a whole number
+// of 65536ths too, and the remainder tells exactly how it rounds. Null for
+// an exact tie, which takes the double conversion (and its rounding).
+char* FormatFixedUnits(Fixed value, char* end)
+{
+    const uint64_t magnitude = value < 0 ? static_cast<uint64_t>(-static_cast<int64_t>(value))
+                                         : static_cast<uint64_t>(value);
+    const uint64_t scaled = magnitude * 10000;
+    const uint64_t rest = scaled & 0xFFFF;
+    if (rest == 0x8000)
+        return nullptr;
+    const uint64_t units = (scaled >> 16) + (rest > 0x8000 ? 1 : 0);
+    char* p = WriteUnits<4>(units, end);
+    if (value < 0 && units != 0)
+        *--p = '-';
+    return p;
+}
+
+// Whole numbers (colour components of 0 and 1, most line widths) come out
+// as the integers they are.
 void AppendFixed(std::string& out, Fixed value)
 {
-    // Whole numbers (colour components of 0 and 1, most line widths) are
-    // written as the integers they are.
-    if ((value & 0xFFFF) == 0) {
-        char buf[16];
-        const auto r = std::to_chars(buf, buf + sizeof buf, value / 0x10000);
-        out.append(buf, static_cast<size_t>(r.ptr - buf));
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    if (const char* first = FormatFixedUnits(value, end))
+        out.append(first, static_cast<size_t>(end - first));
+    else
+        AppendNumber(out, FromFixed(value), 4);
+}
+
+// A fixed point's two numbers, each followed by a blank, in one append.
+void AppendFixedPoint(std::string& out, Fixed x, Fixed y)
+{
+    char buf[64];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    *--p = ' ';
+    p = FormatFixedUnits(y, p);
+    if (p != nullptr) {
+        *--p = ' ';
+        p = FormatFixedUnits(x, p);
+    }
+    if (p != nullptr) {
+        out.append(p, static_cast<size_t>(end - p));
         return;
     }
-    AppendNumber(out, FromFixed(value), 4);
+    AppendFixed(out, x);
+    out += ' ';
+    AppendFixed(out, y);
+    out += ' ';
+}
+
+// Appends a literal without measuring it again.
+template <size_t Size>
+void Put(std::string& out, const char (&text)[Size])
+{
+    out.append(text, Size - 1);
 }
 
 std::string Format(double value, int decimals)
@@ -213,71 +263,129 @@ void AppendPoint(std::string& out, Point p)
 // for a path drawn under its own cm, the path's matrix for a clip path).
 void WritePathSegments(const std::vector<Fixed>& d, const FixedMatrix& m, std::string& out)
 {
+    // Under the identity a point is written from its fixed numbers as they
+    // are (the same text as through doubles, without their steps).
+    const bool plain = IsIdentity(m);
     auto at = [&](size_t i) { return FromFixed(d[i]); };
-    auto point = [&](size_t i) { AppendPoint(out, Apply(m, at(i), at(i + 1))); };
+    auto point = [&](size_t i) {
+        if (plain)
+            AppendFixedPoint(out, d[i], d[i + 1]);
+        else
+            AppendPoint(out, Apply(m, at(i), at(i + 1)));
+    };
     size_t i = 0;
     while (i < d.size()) {
         const int32_t op = d[i];
         switch (op) {
         case PDEMoveTo:
             point(i + 1);
-            out += "m\n";
+            Put(out, "m\n");
             i += 3;
             break;
         case PDELineTo:
             point(i + 1);
-            out += "l\n";
+            Put(out, "l\n");
             i += 3;
             break;
         case PDECurveTo:
             point(i + 1);
             point(i + 3);
             point(i + 5);
-            out += "c\n";
+            Put(out, "c\n");
             i += 7;
             break;
         case PDECurveToV:
             point(i + 1);
             point(i + 3);
-            out += "v\n";
+            Put(out, "v\n");
             i += 5;
             break;
         case PDECurveToY:
             point(i + 1);
             point(i + 3);
-            out += "y\n";
+            Put(out, "y\n");
             i += 5;
             break;
         case PDERect: {
             const double x = at(i + 1), y = at(i + 2), w = at(i + 3), h = at(i + 4);
-            if (IsIdentity(m)) {
-                for (double value : {x, y, w, h}) {
-                    AppendNumber(out, value, 4);
-                    out += ' ';
-                }
-                out += "re\n";
+            if (plain) {
+                AppendFixedPoint(out, d[i + 1], d[i + 2]);
+                AppendFixedPoint(out, d[i + 3], d[i + 4]);
+                Put(out, "re\n");
             } else {
                 // A turned rectangle is no longer a re: write its corners.
                 AppendPoint(out, Apply(m, x, y));
-                out += "m\n";
+                Put(out, "m\n");
                 AppendPoint(out, Apply(m, x + w, y));
-                out += "l\n";
+                Put(out, "l\n");
                 AppendPoint(out, Apply(m, x + w, y + h));
-                out += "l\n";
+                Put(out, "l\n");
                 AppendPoint(out, Apply(m, x, y + h));
-                out += "l\nh\n";
+                Put(out, "l\nh\n");
             }
             i += 5;
             break;
         }
         case PDEClosePath:
-            out += "h\n";
+            Put(out, "h\n");
             i += 1;
             break;
         default:
             Fail(ErrPdfBadObject, "unknown path operator in a path");
         }
     }
+}
+
+// The marks of a layout draw the same paths at the same places sheet after
+// sheet, and clip to the same sheet: the text of a path is kept by its data
+// and matrix, for the thread, so that a repeated path costs a look-up
+// instead of its numbers. The text depends on nothing else.
+class PathTexts {
+public:
+    void Append(const std::vector<Fixed>& data, const FixedMatrix& m, std::string& out)
+    {
+        // Long paths (outlines) seldom repeat and are written as they come.
+        if (data.size() > kLongest) {
+            WritePathSegments(data, m, out);
+            return;
+        }
+        // Filled as far as used (the rest is not part of the key).
+        Fixed key[6 + kLongest];
+        key[0] = m.a;
+        key[1] = m.b;
+        key[2] = m.c;
+        key[3] = m.d;
+        key[4] = m.h;
+        key[5] = m.v;
+        std::copy(data.begin(), data.end(), key + 6);
+        const std::string_view keyBytes(reinterpret_cast<const char*>(key), (6 + data.size()) * sizeof(Fixed));
+        if (const auto found = m_texts.find(keyBytes); found != m_texts.end()) {
+            out += found->second;
+            return;
+        }
+        const size_t before = out.size();
+        WritePathSegments(data, m, out);
+        // A job of many different paths starts afresh now and then instead
+        // of holding them all.
+        if (m_texts.size() >= kKept)
+            m_texts.clear();
+        m_texts.emplace(std::string(keyBytes), out.substr(before));
+    }
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    static constexpr size_t kLongest = 64;
+    static constexpr size_t kKept = 1024;
+    std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> m_texts;
+};
+
+void AppendPathText(const std::vector<Fixed>& data, const FixedMatrix& m, std::string& out)
+{
+    thread_local PathTexts texts;
+    texts.Append(data, m, out);
 }
 
 class ContentWriter {
@@ -327,19 +435,44 @@ private:
         auto byKey = names.byKey.find(key);
         if (byKey != names.byKey.end())
             return byKey->second;
-        auto dict = m_res.getKey(std::string("/") + category);
-        if (!dict.isDictionary()) {
-            dict = QPDFObjectHandle::newDictionary();
-            m_res.replaceKey(std::string("/") + category, dict);
-        }
+        Category& dict = CategoryOf(category);
         std::string name;
         do {
             name = std::string("/") + prefix + std::to_string(++names.counter);
-        } while (dict.hasKey(name));
-        dict.replaceKey(name, obj);
+        } while (!dict.ours && dict.dict.hasKey(name));
+        dict.dict.replaceKey(name, obj);
         std::string& kept = indirect ? names.byObj[obj.getObjGen()] : names.byKey[key];
         kept = std::move(name);
         return kept;
+    }
+
+    // A category's dictionary in the page's resources, found or made on
+    // first use. Each prefix counts its own names, so a dictionary made here
+    // holds no name that a new one could meet; one the page had already is
+    // asked.
+    struct Category {
+        const char* name;
+        QPDFObjectHandle dict;
+        bool ours = false;
+    };
+
+    Category& CategoryOf(const char* category)
+    {
+        for (Category& known : m_categories)
+            if (std::strcmp(known.name, category) == 0)
+                return known;
+        const std::string key = std::string("/") + category;
+        Category made{category, QPDFObjectHandle(), false};
+        // Asked first: taking a missing entry makes a null object to throw away.
+        if (m_res.hasKey(key))
+            made.dict = m_res.getKey(key);
+        if (!made.dict.isInitialized() || !made.dict.isDictionary()) {
+            made.dict = QPDFObjectHandle::newDictionary();
+            m_res.replaceKey(key, made.dict);
+            made.ours = true;
+        }
+        m_categories.push_back(std::move(made));
+        return m_categories.back();
     }
 
     void AppendSpaceName(PDEObjectRec& cs)
@@ -418,7 +551,7 @@ private:
         if (gs.flags & PDEGSExtGState) {
             auto& egs = PdeRef(gs.extGState, PDEExtGStateType);
             Out() += Name("ExtGState", "VxGS", egs.cos, &egs);
-            Out() += " gs\n";
+            Put(Out(), " gs\n");
         }
         if (gs.flags & PDEGSFillColor)
             WriteColour(gs.fill, false);
@@ -426,7 +559,7 @@ private:
             WriteColour(gs.stroke, true);
         if (gs.flags & PDEGSLineWidth) {
             AppendFixed(Out(), gs.lineWidth);
-            Out() += " w\n";
+            Put(Out(), " w\n");
         }
         if (gs.flags & PDEGSLineCap)
             Out() += std::to_string(gs.lineCap) + " J\n";
@@ -449,7 +582,7 @@ private:
         Require(depth < 64, ErrPdfBadObject, "clips nested too deep");
         for (PDEObject child : clip.children) {
             if (child->kind == PDEPathType) {
-                WritePathSegments(child->pathData, child->matrix, path);
+                AppendPathText(child->pathData, child->matrix, path);
                 evenOdd = evenOdd || (child->paintOp & PDEEoFill);
             }
             else if (child->kind == PDEClipType)
@@ -474,8 +607,10 @@ private:
         bool evenOdd = false;
         CollectClipPaths(*e.clip, out, evenOdd, 0);
         // An empty clip clips nothing away: other viewers agree.
-        if (out.size() != before)
-            out += evenOdd ? "W* n\n" : "W n\n";
+        if (out.size() != before && evenOdd)
+            Put(out, "W* n\n");
+        else if (out.size() != before)
+            Put(out, "W n\n");
         m_lastClip = e.clip;
         m_lastClipText.assign(out, before, std::string::npos);
     }
@@ -493,7 +628,7 @@ private:
         if (IsIdentity(m))
             return;
         AppendMatrix(Out(), m);
-        Out() += "cm\n";
+        Put(Out(), "cm\n");
     }
 
     void WriteElement(PDEObjectRec& e)
@@ -505,43 +640,47 @@ private:
             BeginMarked("OC", e.ocmd->dict, e.ocmd);
         switch (e.kind) {
         case PDEPassThroughType:
-            Out() += "q\n";
+            Put(Out(), "q\n");
             for (auto& s : e.oldContents) {
                 oldStreams.push_back(s);
                 texts.emplace_back();
             }
-            Out() += "Q\n";
+            Put(Out(), "Q\n");
             break;
         case PDEPathType: {
-            Out() += "q\n";
+            Put(Out(), "q\n");
             WriteClip(e);
             WriteGState(e);
             AppendCm(e.matrix);
-            WritePathSegments(e.pathData, FixedMatrix{}, Out());
+            AppendPathText(e.pathData, FixedMatrix{}, Out());
             const bool stroke = e.paintOp & PDEStroke;
             const bool eo = e.paintOp & PDEEoFill;
             const bool fill = (e.paintOp & PDEFill) || eo;
-            if (stroke && fill)
-                Out() += eo ? "B*\n" : "B\n";
+            if (stroke && fill && eo)
+                Put(Out(), "B*\n");
+            else if (stroke && fill)
+                Put(Out(), "B\n");
+            else if (fill && eo)
+                Put(Out(), "f*\n");
             else if (fill)
-                Out() += eo ? "f*\n" : "f\n";
+                Put(Out(), "f\n");
             else if (stroke)
-                Out() += "S\n";
+                Put(Out(), "S\n");
             else
-                Out() += "n\n";
-            Out() += "Q\n";
+                Put(Out(), "n\n");
+            Put(Out(), "Q\n");
             break;
         }
         case PDEFormType:
         case PDEImageType: {
             const bool form = e.kind == PDEFormType;
-            Out() += "q\n";
+            Put(Out(), "q\n");
             WriteClip(e);
             if (!form)
                 WriteGState(e);
             AppendCm(e.matrix);
             Out() += Name("XObject", form ? "VxFm" : "VxIm", e.cos, &e);
-            Out() += " Do\nQ\n";
+            Put(Out(), " Do\nQ\n");
             break;
         }
         case PDEContainerType: {
@@ -551,13 +690,13 @@ private:
                 props = e.ocmd->dict;
                 key = e.ocmd;
             }
-            Out() += "q\n";
+            Put(Out(), "q\n");
             WriteClip(e);
             AppendCm(e.matrix);
             BeginMarked(e.tag, props, key);
             if (e.content)
                 WriteList(e.content->children);
-            Out() += "EMC\nQ\n";
+            Put(Out(), "EMC\nQ\n");
             break;
         }
         case PDEClipType:
@@ -569,7 +708,7 @@ private:
             Fail(ErrPdfBadObject, "not a content element");
         }
         if (ocWrap)
-            Out() += "EMC\n";
+            Put(Out(), "EMC\n");
     }
 
     static std::string Hex(const std::vector<uint32_t>& codes, bool twoBytes)
@@ -589,10 +728,10 @@ private:
 
     void WriteText(PDEObjectRec& e)
     {
-        Out() += "q\n";
+        Put(Out(), "q\n");
         WriteClip(e);
         AppendCm(e.matrix);
-        Out() += "BT\n";
+        Put(Out(), "BT\n");
         for (auto& run : e.runs) {
             auto& font = PdeRef(run.font, PDEFontType);
             const bool two = FontIsMultiByte(font);
@@ -627,7 +766,7 @@ private:
                 Out() += "Tm\n" + Hex(codes, two) + " Tj\n";
             }
         }
-        Out() += "ET\nQ\n";
+        Put(Out(), "ET\nQ\n");
     }
 
     struct Names {
@@ -648,6 +787,7 @@ private:
     static constexpr size_t KeptStates = 4;
     std::vector<WrittenState> m_states;
     std::map<std::string, Names, std::less<>> m_names;
+    std::vector<Category> m_categories;
 };
 
 } // namespace

@@ -20,15 +20,24 @@ namespace {
 // Content objects come and go by the hundred for every sheet (each mark is
 // a few); their storage is kept for the next ones, so the marks of a sheet
 // do not take fresh memory from a heap the output document keeps growing.
-// The lock keeps the store sound whichever thread calls the tables.
+// So are the data buffers of short paths (a mark's path is a few segments):
+// a new path takes one with its room instead of allocating its own. The
+// lock keeps the store sound whichever thread calls the tables.
 class PdeStorage {
 public:
     static constexpr size_t MaxKept = 4096;
+    static constexpr size_t LongestKeptPath = 64;
 
-    void* Take()
+    // A block for a record; for a path also a kept data buffer (empty) in
+    // pathData, when there is one.
+    void* Take(std::vector<Fixed>* pathData)
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
+            if (pathData != nullptr && !paths.empty()) {
+                *pathData = std::move(paths.back());
+                paths.pop_back();
+            }
             if (!kept.empty()) {
                 void* block = kept.back();
                 kept.pop_back();
@@ -38,10 +47,17 @@ public:
         return ::operator new(sizeof(PDEObjectRec));
     }
 
-    void Give(void* block)
+    // A record's block, and the data buffer of a path (freed here when it
+    // is not kept).
+    void Give(void* block, std::vector<Fixed>&& pathData = {})
     {
+        std::vector<Fixed> spare = std::move(pathData);
         {
             std::lock_guard<std::mutex> lock(mutex);
+            if (spare.capacity() > 0 && spare.capacity() <= LongestKeptPath && paths.size() < MaxKept) {
+                spare.clear();
+                paths.push_back(std::move(spare));
+            }
             if (kept.size() < MaxKept) {
                 kept.push_back(block);
                 return;
@@ -53,6 +69,7 @@ public:
 private:
     std::mutex mutex;
     std::vector<void*> kept;
+    std::vector<std::vector<Fixed>> paths;
 };
 
 // Never destroyed: a document released during the program's exit may
@@ -67,15 +84,17 @@ PdeStorage& Storage()
 
 PDEObject NewPde(int32_t kind)
 {
-    void* block = Storage().Take();
+    std::vector<Fixed> pathData;
+    void* block = Storage().Take(kind == PDEPathType ? &pathData : nullptr);
     PDEObjectRec* obj = nullptr;
     try {
         obj = new (block) PDEObjectRec;
     } catch (...) {
-        Storage().Give(block);
+        Storage().Give(block, std::move(pathData));
         throw;
     }
     obj->kind = kind;
+    obj->pathData = std::move(pathData);
     return obj;
 }
 
@@ -107,17 +126,16 @@ void ReleasePde(PDEObject obj)
     }
     ReleasePde(obj->smask);
     ReleasePde(obj->content);
+    std::vector<Fixed> pathData = std::move(obj->pathData);
     obj->~PDEObjectRec();
-    Storage().Give(obj);
+    Storage().Give(obj, std::move(pathData));
 }
 
-PDEObjectRec& PdeRef(PDEObject obj, int32_t kind)
+void FailPdeRef(PDEObject obj, int32_t kind)
 {
     Require(obj != nullptr, ErrPdfBadParameter, "no content object");
-    if (kind != PDEUnknownType && obj->kind != kind)
-        Fail(ErrPdfBadObject, "a content object of kind " + std::to_string(obj->kind) +
-                                  " where kind " + std::to_string(kind) + " is needed");
-    return *obj;
+    Fail(ErrPdfBadObject, "a content object of kind " + std::to_string(obj->kind) + " where kind " +
+                              std::to_string(kind) + " is needed");
 }
 
 bool IsElementKind(int32_t kind)

@@ -180,10 +180,9 @@ void Fail(int32_t code, const std::string& text)
     throw HostError(code, text);
 }
 
-void Require(bool condition, int32_t code, const char* text)
+void Fail(int32_t code, const char* text)
 {
-    if (!condition)
-        throw HostError(code, text);
+    throw HostError(code, text);
 }
 
 hostsdk::Fixed ToFixed(double points)

@@ -202,7 +202,14 @@ auto Guarded(F&& f) -> decltype(f())
 }
 
 [[noreturn]] void Fail(int32_t code, const std::string& text);
-void Require(bool condition, int32_t code, const char* text);
+[[noreturn]] void Fail(int32_t code, const char* text);
+// Checked on every call of the tables (a mark takes a few dozen): the test
+// is inline, the failure is not.
+inline void Require(bool condition, int32_t code, const char* text)
+{
+    if (!condition)
+        Fail(code, text);
+}
 inline void Require(bool condition, int32_t code, const std::string& text)
 {
     if (!condition)

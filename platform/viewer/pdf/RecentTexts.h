@@ -16,11 +16,14 @@ namespace viewerpdf {
 template <typename Value>
 class RecentTexts {
 public:
+    // Compared as they are: hashing a sheet's few kilobytes of text cost
+    // about ten times what comparing them does, so comparing with each of
+    // the few kept costs less even when they differ only at the end (and
+    // texts of other lengths are passed at once).
     const Value* Find(const std::string& text) const
     {
-        const size_t hash = std::hash<std::string_view>()(text);
         for (const Entry& entry : entries)
-            if (entry.hash == hash && entry.text == text)
+            if (entry.text == text)
                 return &entry.value;
         return nullptr;
     }
@@ -30,7 +33,7 @@ public:
         // Large texts are seldom repeated; keeping them would only hold memory.
         if (text.size() > kLargestKept)
             return;
-        Entry entry{std::hash<std::string_view>()(text), text, std::move(value)};
+        Entry entry{text, std::move(value)};
         if (entries.size() < kKept)
             entries.push_back(std::move(entry));
         else
@@ -40,7 +43,6 @@ public:
 
 private:
     struct Entry {
-        size_t hash;
         std::string text;
         Value value;
     };

@@ -1033,3 +1033,135 @@ TEST(PdfContent, NumbersOfContentAreWrittenAsTheExactConversionRoundsThem)
         }
     }
 }
+
+// A path's points are written from their fixed numbers, and the text of a
+// path is kept for the next sheets by its data and matrix. Points of every
+// size, at the halves of the fourth decimal and a 65536th beside them, come
+// out as the exact conversion writes them, on a sheet that writes them
+// afresh and on one that repeats them (after more paths than are kept); the
+// same data under another matrix is not taken for a kept one.
+TEST(PdfContent, PathPointsAreWrittenExactlyAndRepeatedPathsKeepTheirText)
+{
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    // n 65536ths are a half of the fourth decimal exactly when n * 10000
+    // leaves 32768 over a multiple of 65536: when n is 2048 times an odd
+    // number. Beside such a half are n - 1 and n + 1.
+    const auto half = [&]() -> Fixed {
+        int32_t n = static_cast<int32_t>((next() % 60000) * 2048) - 60000 * 1024;
+        while ((std::abs(static_cast<int64_t>(n)) * 10000) % 65536 != 32768)
+            n += 2048;
+        return n;
+    };
+    const auto coordinate = [&](int i) -> Fixed {
+        switch (i % 3) {
+        case 0:
+            return static_cast<int32_t>(next());
+        case 1:
+            return half();
+        default:
+            return half() + ((next() & 1) ? 1 : -1);
+        }
+    };
+    constexpr int Paths = 1500; // more than the writer keeps
+    std::vector<std::vector<Fixed>> paths;
+    std::string expected;
+    for (int i = 0; i < Paths; ++i) {
+        const Fixed x1 = coordinate(i), y1 = coordinate(i + 1), x2 = coordinate(i + 2), y2 = coordinate(i);
+        paths.push_back({PDEMoveTo, x1, y1, PDELineTo, x2, y2});
+        expected += "q\n" + ExactText(x1 / 65536.0, 4) + " " + ExactText(y1 / 65536.0, 4) + " m\n" +
+                    ExactText(x2 / 65536.0, 4) + " " + ExactText(y2 / 65536.0, 4) + " l\nS\nQ\n";
+    }
+
+    TempFolder tmp;
+    const std::string target = tmp.FsFile("points.pdf").string();
+    std::string texts[2];
+    std::string clipTexts[2];
+    {
+        PDDoc doc = Model().DocCreate();
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            PDPage page = Model().DocCreatePage(doc, -1, Rect(0, 0, 200, 100));
+            PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+            for (const auto& data : paths) {
+                PDEPath line = EditW().PathCreate();
+                EditW().PathSetData(line, data.data(), static_cast<int32_t>(data.size()));
+                EditW().PathSetPaintOp(line, PDEStroke);
+                EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, line);
+                EditW().ObjectRelease(line);
+            }
+            PageContent().PageSetPDEContent(page, nullptr);
+            PageContent().PageReleasePDEContent(page, nullptr);
+            texts[sheet] = PageContentText(page);
+            Model().PageRelease(page);
+        }
+        // One rectangle as a clip: as it stands on the first sheet, moved
+        // 10 points to the right on the second.
+        const FixedMatrix matrices[2] = {FixedMatrix{}, Matrix(1, 0, 0, 1, 10, 0)};
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            PDPage page = Model().DocCreatePage(doc, -1, Rect(0, 0, 200, 100));
+            PDEContent content = PageContent().PageAcquirePDEContent(page, nullptr);
+            PDEClip clip = EditW().ClipCreate();
+            PDEPath rect = RectPath(0, 0, 50, 100);
+            EditW().ElementSetMatrix(rect, &matrices[sheet]);
+            EditW().ClipAddElem(clip, PDEBeforeFirst, rect);
+            EditW().ObjectRelease(rect);
+            PDEPath square = RectPath(20, 5, 10, 10);
+            EditW().PathSetPaintOp(square, PDEFill);
+            EditW().ElementSetClip(square, clip);
+            EditW().ContentAddElem(content, EditR().ContentGetNumElems(content) - 1, square);
+            EditW().ObjectRelease(square);
+            EditW().ObjectRelease(clip);
+            PageContent().PageSetPDEContent(page, nullptr);
+            PageContent().PageReleasePDEContent(page, nullptr);
+            clipTexts[sheet] = PageContentText(page);
+            Model().PageRelease(page);
+        }
+        SaveAndClose(doc, target);
+    }
+    for (const std::string& text : texts) {
+        ASSERT_EQ(text.size(), expected.size());
+        const auto differ = std::mismatch(text.begin(), text.end(), expected.begin());
+        EXPECT_TRUE(differ.first == text.end()) << "from: " << std::string(differ.first, text.end()).substr(0, 80)
+                                            << "\nnot:  " << std::string(differ.second, expected.end()).substr(0, 80);
+    }
+    EXPECT_EQ(clipTexts[0], "q\n0 0 50 100 re\nW n\n20 5 10 10 re\nf\nQ\n");
+    EXPECT_EQ(clipTexts[1], "q\n10 0 m\n60 0 l\n60 100 l\n10 100 l\nh\nW n\n20 5 10 10 re\nf\nQ\n");
+    const auto check = QpdfCheck(target);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+// Released paths leave their data buffers for new ones: a new path starts
+// empty whatever the paths before it held, short or long, and paths made
+// side by side keep their own data.
+TEST(PdfContent, NewPathsStartEmptyAfterOthersAreReleased)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::vector<PDEPath> paths;
+        for (int i = 0; i < 40; ++i) {
+            PDEPath path = EditW().PathCreate();
+            EXPECT_EQ(EditR().PathGetData(path, nullptr, 0), 0) << "path " << i;
+            // Paths of 1 to 40 segments: short ones and ones too long to keep.
+            EditW().PathAddSegment(path, PDEMoveTo, Fx(i), Fx(round), 0, 0, 0, 0);
+            for (int s = 0; s < i; ++s)
+                EditW().PathAddSegment(path, PDELineTo, Fx(i + s + 1), Fx(round), 0, 0, 0, 0);
+            paths.push_back(path);
+        }
+        for (int i = 0; i < 40; ++i) {
+            std::vector<Fixed> data(static_cast<size_t>(EditR().PathGetData(paths[i], nullptr, 0)));
+            ASSERT_EQ(data.size(), static_cast<size_t>(3 * (i + 1))) << "path " << i;
+            EditR().PathGetData(paths[i], data.data(), static_cast<int32_t>(data.size()));
+            EXPECT_EQ(data[0], PDEMoveTo);
+            EXPECT_EQ(data[1], Fx(i));
+            EXPECT_EQ(data.back(), Fx(round)) << "path " << i;
+            EXPECT_EQ(data[data.size() - 2], Fx(2 * i)) << "path " << i;
+        }
+        for (PDEPath path : paths)
+            EditW().ObjectRelease(path);
+    }
+}
