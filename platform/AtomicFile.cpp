@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <vector>
 
@@ -40,14 +39,24 @@ std::string NameOf(const std::string& path)
 // files.
 mode_t CurrentUmask()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-    {
-        if (line.compare(0, 6, "Umask:") == 0)
-            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
-    }
-    return 022;
+    // One read: the line comes near the start of the file, which the
+    // kernel writes out whole for each read from its start.
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 022;
+    char text[4096];
+    ssize_t n;
+    do
+        n = ::read(fd, text, sizeof text - 1);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n <= 0)
+        return 022;
+    text[n] = '\0';
+    const char* line = std::strstr(text, "\nUmask:");
+    if (!line)
+        return 022;
+    return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8)) & 0777;
 }
 
 constexpr size_t TempNameLengthLimit = 200;
@@ -378,9 +387,11 @@ bool AtomicFile::Finish()
         m_spoiled = true;
         return m_error.empty() ? Fail("nothing to commit for " + m_target, EBADF) : false;
     }
-    mode_t mode = m_newFileMode & ~CurrentUmask();
-    if (m_keepTargetMode)
-        TargetMode(m_folderFd, m_target, mode);
+    // The mask is looked up only for a file that does not take its
+    // target's permissions.
+    mode_t mode = 0;
+    if (!m_keepTargetMode || !TargetMode(m_folderFd, m_target, mode))
+        mode = m_newFileMode & ~CurrentUmask();
     // A file system without permissions refuses the change; the file keeps
     // the permissions it was created with then.
     if (::fchmod(m_fd, mode) != 0 && errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP)

@@ -235,6 +235,11 @@ struct AcroViewTable {
     // A new view of an open document whose window shows the temporary
     // title (a document never saved has no file name to show).
     View (*openViewOfDocumentTitled)(Document document, const char* tempTitle);
+    // Asks for the next round of idle procedures as soon as the running one
+    // (if any) has returned, without waiting out the rest of the period: for
+    // a plug-in whose other threads hand its idle procedure work. Callable
+    // from any thread; never raises. Rounds nobody asks for keep the period.
+    void (*requestIdle)();
 };
 
 // Required at load, never called.

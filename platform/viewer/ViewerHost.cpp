@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 using namespace hostsdk;
 
@@ -769,6 +768,21 @@ void RegisterFileHandler(const char* extension, Callback callback, void* clientD
     handlers.push_back(FileHandlerEntry{key, callback, clientData});
 }
 
+// Outlives any state a Reset replaces: a plug-in's thread may ask while
+// the host thread resets.
+IdleWake& Wake()
+{
+    static IdleWake wake;
+    return wake;
+}
+
+// Not logged: it comes from the plug-in's other threads, and the log is the
+// host thread's.
+void RequestIdle()
+{
+    Wake().Request();
+}
+
 void QuitApp(int32_t status)
 {
     EnterOperation("AcroView.quitApp", std::to_string(status));
@@ -797,7 +811,7 @@ void FillTables(Viewer::State& s)
                            &WindowBringToFront, &WindowActivate,    &WindowHandle,
                            &AlertNote,          &Alert,
                            &RegisterFileHandler, &QuitApp,
-                           &OpenViewOfDocumentTitled};
+                           &OpenViewOfDocumentTitled, &RequestIdle};
     for (const auto& row : StandardTables)
         s.tables[row[0]].version = ParseVersion(row[1]);
     s.tables["Core"].table = &s.core;
@@ -923,6 +937,7 @@ bool Viewer::Reset()
             state->model.close(view->document);
     state = std::make_unique<State>();
     FillTables(*state);
+    setIdlePeriod = std::chrono::milliseconds(0);
     SetPdfCallLogging(false);
     ClearLog();
     return true;
@@ -1048,21 +1063,35 @@ bool Viewer::RunIdleUntil(const std::function<bool()>& done, int64_t timeoutMs)
     while (!done())
     {
         const auto roundStart = std::chrono::steady_clock::now();
-        if (roundStart > end)
+        if (roundStart >= end)
             return false;
+        Wake().RoundStarts();
         RunIdle();
+        // Looked at before the pause too: a round that finished the work
+        // ends the run at once.
+        if (done())
+            return true;
         uint32_t period = 5;
         for (const IdleEntry& entry : state->idle)
             period = std::min(period, entry.period);
         // The host's idle period is in sixtieths of a second; a driven
         // viewer keeps a short pace of its own so a test does not crawl.
-        const IdlePace pace(std::chrono::milliseconds(std::max<uint32_t>(1, period)));
-        const auto pause = pace.PauseAfter(roundStart, std::chrono::steady_clock::now());
+        const IdlePace pace(setIdlePeriod.count() > 0 ? setIdlePeriod
+                                                      : std::chrono::milliseconds(std::max<uint32_t>(1, period)));
+        const auto now = std::chrono::steady_clock::now();
+        // Never past the time given: a pause no request ends still ends
+        // the run on time.
+        const auto pause = std::min(pace.PauseAfter(roundStart, now),
+                                    end > now ? end - now : std::chrono::steady_clock::duration::zero());
         if (pause > std::chrono::steady_clock::duration::zero())
-            std::this_thread::sleep_for(pause);
+            Wake().Pause(pause);
     }
     return true;
 }
+
+void Viewer::SetIdlePeriod(std::chrono::milliseconds period) { setIdlePeriod = period; }
+
+uint64_t Viewer::IdlePausesBegun() const { return Wake().PausesBegun(); }
 
 bool Viewer::ChooseMenuItem(const std::string& name)
 {

@@ -12,6 +12,7 @@
 #include "hostsdk/HostCoreTables.h"
 
 #include <cstdint>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,8 +108,15 @@ public:
     // One round of the idle procedures.
     void RunIdle();
     // Runs idle rounds at the registered pace until the predicate says stop
-    // or the time is up; false on time-out.
+    // or the time is up; false on time-out. A plug-in's request for a round
+    // (AcroView.requestIdle) ends the pause before it at once.
     bool RunIdleUntil(const std::function<bool()>& done, int64_t timeoutMs);
+    // The period of the idle rounds in place of the one the registered
+    // periods give (5 ms at most): a test that must see a request end a
+    // pause sets it long. Reset goes back to the registered periods.
+    void SetIdlePeriod(std::chrono::milliseconds period);
+    // How many pauses between idle rounds have begun so far.
+    uint64_t IdlePausesBegun() const;
     // Executes the item (when enabled); false when there is no such item.
     bool ChooseMenuItem(const std::string& name);
     bool PressButton(const std::string& name);
@@ -182,6 +190,7 @@ public:
 private:
     Viewer();
     bool loaded = false;
+    std::chrono::milliseconds setIdlePeriod{0}; // 0: from the registered periods
     std::unique_ptr<PluginModule> module;
     mutable std::mutex logMutex;
     std::vector<std::string> log;

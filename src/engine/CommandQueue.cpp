@@ -133,6 +133,8 @@ void CommandQueue::QueueCommand(int32_t requestor, int32_t code, std::unique_ptr
         return;
     }
     workAvailable.notify_all();
+    if (h.workQueued)
+        h.workQueued();
 
     if (!wait)
         return;
@@ -257,6 +259,14 @@ void CommandQueue::InsertAtOldest(int32_t code, std::unique_ptr<CommandData> rec
         nodes.push_front(Node{code, std::move(record)});
     }
     workAvailable.notify_all();
+    TellWorkQueued();
+}
+
+void CommandQueue::TellWorkQueued() const
+{
+    const std::shared_ptr<const Hooks> installed = CurrentHooks();
+    if (installed->workQueued)
+        installed->workQueued();
 }
 
 std::vector<CommandQueue::Taken>
@@ -364,7 +374,10 @@ void CommandQueue::StopExport(bool queueCleanup, int32_t requestor)
         }
     }
     if (queueCleanup)
+    {
         workAvailable.notify_all();
+        TellWorkQueued();
+    }
     for (Taken& taken : removed)
         if (taken.record->wait)
             ReleaseSenderOf(*taken.record);

@@ -57,6 +57,10 @@ public:
         // Called at the end of CancelQueuedCommands(true), so that the idle
         // procedure can drop its executing state.
         std::function<void()> shutDown;
+        // A command was queued for the reader: the engine's thread may run
+        // it before its next round would come (called on the sender's
+        // thread, once the queue's locks are released).
+        std::function<void()> workQueued;
     };
 
     // A command taken off the queue: code -1 and no record when it was
@@ -190,6 +194,8 @@ private:
     // command asks for them, and a copy of the thirteen functions each
     // time cost more than queueing the command.
     std::shared_ptr<const Hooks> CurrentHooks() const;
+    // Calls the work-queued hook; with no queue lock held.
+    void TellWorkQueued() const;
 
     mutable std::mutex hooksMutex;
     std::shared_ptr<const Hooks> hooks = std::make_shared<const Hooks>();

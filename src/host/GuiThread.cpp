@@ -288,6 +288,17 @@ void EnsureIdleRegistered()
         });
 }
 
+void RequestIdleRound()
+{
+    // The table is in place from the load on, before any hook can call this;
+    // the viewer's request never raises, so no host frame is needed.
+    const void* table = Host().acroView.table;
+    if (!table)
+        return;
+    if (const auto request = static_cast<const AcroViewTable*>(table)->requestIdle)
+        request();
+}
+
 bool StartGuiThread()
 {
     PluginState& p = P();

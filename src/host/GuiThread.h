@@ -57,6 +57,10 @@ void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle);
 void DisconnectQueueHooks(CommandQueue& queue);
 // Registers the idle procedure with the viewer when it is not registered.
 void EnsureIdleRegistered();
+// Asks the viewer for its next idle round now, when it offers that: work
+// queued from another thread then runs without waiting out the idle period.
+// A viewer without it calls the idle procedure at its own pace. Any thread.
+void RequestIdleRound();
 
 bool StartGuiThread();
 void FindProgramFolder();

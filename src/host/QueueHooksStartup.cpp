@@ -48,6 +48,10 @@ void InstallQueueHooks(CommandQueue& queue, EngineIdle& idle)
         const auto& running = GetHotFolderCalls().isRunningJob;
         return running && running(requestor);
     };
+    // Senders on the interface thread and the workers (a hot-folder job
+    // hands the engine each step) would otherwise wait for the viewer's
+    // next idle round.
+    hooks.workQueued = [] { RequestIdleRound(); };
     queue.SetHooks(std::move(hooks));
 
     // The page previews: the engine's renders reach the cache (reply 2222),

@@ -639,23 +639,25 @@ bool HotJobJournal::OutputsFinal(JobJournalRecord& record, const wxArrayString& 
     return SaveStep(record, true);
 }
 
+// Not saved on their own: a restart reads none of them. The end taken again
+// moves only what is still at its place, and continues the report written
+// at "outputs final".
 bool HotJobJournal::InputTreated(JobJournalRecord& record, const wxString& path)
 {
     record.inputsTreated.Add(path);
-    // The end taken again moves only what is still at its place.
-    return SaveStep(record, false);
+    return true;
 }
 
 bool HotJobJournal::OutputTreated(JobJournalRecord& record, const wxString& path)
 {
     record.outputsTreated.Add(path);
-    return SaveStep(record, false);
+    return true;
 }
 
 bool HotJobJournal::ReportClosed(JobJournalRecord& record)
 {
     record.reportClosed = true;
-    return SaveStep(record, false);
+    return true;
 }
 
 bool HotJobJournal::ReportWritten(JobJournalRecord& record, bool errorProgramDue)

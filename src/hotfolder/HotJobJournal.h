@@ -2,14 +2,19 @@
 // The job journal of a watched folder: a small file in the folder's private
 // folder (".vlx-hotfolder/") that tells, after a kill, how far the folder's
 // running job had come. It is replaced whole before each step of the job
-// (AtomicFile), so that after a kill it holds the last step begun:
+// (AtomicFile), so that after a kill it holds the last step begun of those
+// a restart reads:
 //
 //   claimed        the inputs, each with device, inode, size and time
 //   exporting      the output names the export may write
 //   outputs final  the outputs the export saved; the job's end may begin
-//   each input moved or deleted, each output moved or copied
-//   report closed (begun, and once written)
+//   report written
 //   each program started
+//
+// The end's other steps (each input moved or deleted, each output moved or
+// copied, the report closed) go into the record and reach the file with
+// the next of these: the completion of an end finds them done or does them
+// again, as it does after a power loss.
 //
 // Only the steps a restart after a power loss relies on are synced to disk
 // (its commit points): the claim, before anything is written under the
@@ -157,6 +162,10 @@ public:
     bool Exporting(JobJournalRecord& record, const wxArrayString& mayWrite, bool split);
     bool OutputsFinal(JobJournalRecord& record, const wxArrayString& outputs, bool failed,
                       const PoleInputFile& endList, const wxString& moveFolder);
+    // Steps of the end that a completion finds done or does again without
+    // being told (an input moved is no longer at its place, the report is
+    // continued from the one written at "outputs final"): kept in the
+    // record, which the next save writes, and not saved on their own.
     bool InputTreated(JobJournalRecord& record, const wxString& path);
     bool OutputTreated(JobJournalRecord& record, const wxString& path);
     bool ReportClosed(JobJournalRecord& record);

@@ -193,6 +193,28 @@ TEST(CommandQueueTest, StoppedExportDropsItsStepsButNotItsFinish)
     EXPECT_FALSE(queue.IsRequestCancelled(7));
 }
 
+// The reader is told of work it can take, once the command is in the queue
+// and no lock is held: a queued command, a command put first, and the
+// clean-up a stopped export leaves; never a command dropped on arrival.
+TEST(CommandQueueTest, TheReaderIsToldOfEachCommandItCanTakeAndOfNoneDropped)
+{
+    CommandQueue queue;
+    std::vector<size_t> countsSeen;
+    CommandQueue::Hooks hooks;
+    // Looking at the queue here would wait for ever if a lock were held.
+    hooks.workQueued = [&] { countsSeen.push_back(queue.Count()); };
+    queue.SetHooks(hooks);
+
+    Send(queue, 7, CmdCountPages, 1);
+    queue.InsertAtOldest(CmdCountPages, Record(2));
+    queue.AddStoppedExport(8);
+    Send(queue, 8, CmdPlacePage, 3); // a stopped export's step: dropped
+    queue.StopExport(false, 9);       // no clean-up asked for
+    queue.StopExport(true, 7);        // the clean-up takes the place of nothing
+    EXPECT_EQ(countsSeen, (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(Codes(queue), (std::vector<int32_t>{CmdCountPages, CmdCountPages, CmdCleanupStoppedExport}));
+}
+
 TEST(CommandQueueTest, AbortedJobBreaksItsReportAndLetsOnlyShutDownAndQuitThrough)
 {
     CommandQueue queue;

@@ -17,6 +17,8 @@
 #include <podofo/podofo.h>
 
 
+#include <atomic>
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <string>
@@ -225,6 +227,53 @@ TEST(HostPlugin, QueuedCommandsRunOnTheHostThreadAHundredACall)
     fixture.viewer().RunIdle();
     EXPECT_EQ(ran, 150);
     EXPECT_FALSE(elsewhere);
+    SetCommandHandler(CmdCountPdfPageFile, nullptr, true, false);
+}
+
+// Work queued from another thread asks the viewer for its next idle round:
+// it runs without waiting for the end of the period, here an hour, so that
+// only the request can end the pause within the time the run is given.
+TEST(HostPlugin, WorkQueuedFromAnotherThreadRunsInTheNextRoundAtOnce)
+{
+    HostTestViewer fixture;
+    ASSERT_EQ(LoadLinkedPlugin(), LoadResult::Loaded);
+    fixture.viewer().SetIdlePeriod(std::chrono::hours(1));
+    std::atomic<int> ran{0};
+    // The pauses begun before the round that ran the command, read in that
+    // round.
+    std::atomic<uint64_t> pausesAtRun{0};
+    SetCommandHandler(
+        CmdCountPdfPageFile,
+        [&](PdfFunc&, CommandData&)
+        {
+            pausesAtRun.store(fixture.viewer().IdlePausesBegun());
+            ++ran;
+        },
+        true, false);
+    // Each command is queued once the viewer pauses after a round: the
+    // first after a round that found nothing, the second after the round
+    // that ran the first (the viewer looks whether it is done only after
+    // that pause).
+    const uint64_t pausesAtStart = fixture.viewer().IdlePausesBegun();
+    std::thread sender(
+        [&]
+        {
+            uint64_t pausesBefore = pausesAtStart;
+            for (int command = 0; command < 2; ++command)
+            {
+                while (ran.load() < command)
+                    std::this_thread::yield();
+                if (command > 0)
+                    pausesBefore = pausesAtRun.load();
+                while (fixture.viewer().IdlePausesBegun() == pausesBefore)
+                    std::this_thread::yield();
+                GetEngineQueue().QueueCommand(0, CmdCountPdfPageFile, std::make_unique<CommandData>(), false,
+                                              false, wxString());
+            }
+        });
+    EXPECT_TRUE(fixture.viewer().RunIdleUntil([&] { return ran.load() == 2; }, 60000));
+    sender.join();
+    EXPECT_EQ(ran.load(), 2);
     SetCommandHandler(CmdCountPdfPageFile, nullptr, true, false);
 }
 

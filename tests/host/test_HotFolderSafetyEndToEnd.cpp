@@ -564,7 +564,10 @@ void LosePowerAfterKill(Loss loss, const fs::path& folder, const fs::path& input
         std::ofstream(report, std::ios::binary | std::ios::trunc).flush();
         return;
     }
-    ASSERT_NE(before.find("report-closed\t1"), std::string::npos) << before;
+    // Killed in the end: the journal holds outputs final (the end's own
+    // steps reach it only with the report written).
+    ASSERT_NE(before.find("step\toutputs-final"), std::string::npos) << before;
+    ASSERT_EQ(before.find("report-written\t1"), std::string::npos) << before;
     ASSERT_TRUE(fs::exists(movedInput) && !fs::exists(input));
     fs::rename(movedInput, input);
 }
