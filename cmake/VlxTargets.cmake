@@ -117,6 +117,77 @@ function(vlx_test_code_unoptimised target)
   target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-O0;-g1>")
 endfunction()
 
+# GoogleTest's header is a hundred thousand lines in C++20, parsed again by
+# every test object: it is compiled once, by a program of its own with the
+# test code's flags, and every test program loads that. The compiler uses a
+# precompiled header only where the flags it was made with match (the
+# defines it reads, -O, -g, -fPIE, -pthread) and otherwise parses the header
+# again, saying so under -Winvalid-pch, which CMake passes; every test
+# object has the toolkit's defines through the libraries and the test
+# code's flags, so one header serves them all.
+option(VLX_TEST_PRECOMPILED_HEADER "Compile GoogleTest's header once for all test programs" ON)
+
+# ccache caches a compile that loads a precompiled header only with the
+# sloppiness "pch_defines,time_macros"; the test compiles get it through
+# their environment, added to what ccache is set to when the build is
+# configured, and the user's ccache settings stay as they are.
+function(vlx_precompiled_header_launcher out)
+  set(_launcher "${CMAKE_CXX_COMPILER_LAUNCHER}")
+  set(${out} "${_launcher}" PARENT_SCOPE)
+  if(NOT _launcher)
+    return()
+  endif()
+  list(GET _launcher 0 _program)
+  get_filename_component(_name "${_program}" NAME)
+  if(NOT _name STREQUAL "ccache")
+    return()
+  endif()
+  execute_process(COMMAND ${_program} --get-config sloppiness OUTPUT_VARIABLE _sloppiness
+                  OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE _status ERROR_QUIET)
+  if(NOT _status EQUAL 0)
+    set(_sloppiness "")
+  endif()
+  string(REGEX REPLACE "[ \t]" "" _sloppiness "${_sloppiness}")
+  string(REPLACE "," ";" _sloppiness "${_sloppiness}")
+  list(APPEND _sloppiness pch_defines time_macros)
+  list(REMOVE_DUPLICATES _sloppiness)
+  list(REMOVE_ITEM _sloppiness "")
+  string(REPLACE ";" "," _sloppiness "${_sloppiness}")
+  set(${out} "env;CCACHE_SLOPPINESS=${_sloppiness};${_launcher}" PARENT_SCOPE)
+endfunction()
+
+# The flags of a test program's own code, given to the program that makes the
+# precompiled header alike.
+function(vlx_test_program_flags target)
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
+  target_compile_definitions(${target} PRIVATE
+    VLX_RESOURCES_DIR="${VLX_RESOURCES_DIR}"
+    VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")
+  vlx_warnings(${target})
+  vlx_test_code_unoptimised(${target})
+endfunction()
+
+# Makes the precompiled GoogleTest header (once, the first time) and lets the
+# test program use it.
+function(vlx_test_precompiled_header target)
+  if(NOT VLX_TEST_PRECOMPILED_HEADER)
+    return()
+  endif()
+  if(NOT TARGET vlx_test_header)
+    add_executable(vlx_test_header "${PROJECT_SOURCE_DIR}/tests/support/PrecompiledTestHeader.cpp")
+    # The toolkit's defines (large-file offsets among them) reach every test
+    # object through the libraries it tests.
+    target_link_libraries(vlx_test_header PRIVATE vlx_wx GTest::gtest GTest::gtest_main)
+    vlx_test_program_flags(vlx_test_header)
+    target_precompile_headers(vlx_test_header PRIVATE <gtest/gtest.h>)
+    vlx_precompiled_header_launcher(_launcher)
+    set_property(GLOBAL PROPERTY VLX_TEST_HEADER_LAUNCHER "${_launcher}")
+  endif()
+  target_precompile_headers(${target} REUSE_FROM vlx_test_header)
+  get_property(_launcher GLOBAL PROPERTY VLX_TEST_HEADER_LAUNCHER)
+  set_target_properties(vlx_test_header ${target} PROPERTIES CXX_COMPILER_LAUNCHER "${_launcher}")
+endfunction()
+
 # One GoogleTest program per test file, so that a test file builds and runs on
 # its own; CTest runs them side by side.
 function(vlx_folder_tests prefix)
@@ -127,12 +198,8 @@ function(vlx_folder_tests prefix)
     set(name "${prefix}_${_stem}")
     add_executable(${name} ${src})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
-    target_compile_definitions(${name} PRIVATE
-      VLX_RESOURCES_DIR="${VLX_RESOURCES_DIR}"
-      VLX_PDFIUM_DIR="${VLX_PDFIUM_DIR}")
-    vlx_warnings(${name})
-    vlx_test_code_unoptimised(${name})
+    vlx_test_program_flags(${name})
+    vlx_test_precompiled_header(${name})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
     file(MAKE_DIRECTORY "${_home}/config" "${_home}/data")
