@@ -188,24 +188,120 @@ function(vlx_test_precompiled_header target)
   set_target_properties(vlx_test_header ${target} PROPERTIES CXX_COMPILER_LAUNCHER "${_launcher}")
 endfunction()
 
-# One GoogleTest program per test file, so that a test file builds and runs on
-# its own; CTest runs them side by side.
+# The main function of every test program (tests/support/TestMain.cpp):
+# GoogleTest's, starting the toolkit once around the run where a file of the
+# program asks for it.
+function(vlx_test_main_library)
+  if(TARGET vlx_test_main)
+    return()
+  endif()
+  add_library(vlx_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
+  target_link_libraries(vlx_test_main PUBLIC vlx_wx GTest::gtest)
+  target_include_directories(vlx_test_main PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
+  vlx_warnings(vlx_test_main)
+endfunction()
+
+option(VLX_TEST_PROGRAM_PER_FILE "Build one test program per test file instead of one per test folder" OFF)
+
+# A test program over the given sources, registered with CTest under its own
+# name with a settings home of its own.
+function(vlx_test_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  vlx_test_main_library()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock vlx_test_main)
+  vlx_test_program_flags(${name})
+  vlx_test_precompiled_header(${name})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
+  file(MAKE_DIRECTORY "${_home}/config" "${_home}/data")
+  vlx_test_environment(_environment "${_home}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${_environment}")
+endfunction()
+
+# Whether a test file, or a header of its own folder's that it includes,
+# loads a language's texts. CMake runs again when one of them changes.
+function(vlx_test_loads_language out src)
+  get_filename_component(_dir ${src} DIRECTORY)
+  set(_files ${src})
+  file(STRINGS ${src} _includes REGEX "^#include \"[^\"]+\"")
+  foreach(_line ${_includes})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" _header "${_line}")
+    if(EXISTS "${_dir}/${_header}")
+      get_filename_component(_header "${_dir}/${_header}" ABSOLUTE)
+      list(APPEND _files "${_header}")
+    endif()
+  endforeach()
+  # Each file once, over all folders: Ninja refuses a file named twice.
+  get_property(_watched GLOBAL PROPERTY VLX_TEST_LANGUAGE_WATCHED)
+  foreach(_file ${_files})
+    if(NOT _file IN_LIST _watched)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_file})
+      set_property(GLOBAL APPEND PROPERTY VLX_TEST_LANGUAGE_WATCHED ${_file})
+    endif()
+  endforeach()
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(_file ${_files})
+    file(STRINGS ${_file} _loads REGEX "LoadLanguage(File)?\\(")
+    if(_loads)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# The test programs of a folder. The folder's files make one program,
+# <prefix>_tests, compiled in batches of eight as the libraries are, so the
+# headers are parsed once a batch and the folder links once; those that load
+# a language's texts make a second, <prefix>_language_tests, and the files
+# listed in tests/OwnProgram.txt keep a program of their own,
+# <prefix>_test_<name>.
+# PER_FILE (a folder not yet merged) or -DVLX_TEST_PROGRAM_PER_FILE=ON gives
+# every file a program of its own. vlx_test_program_of tells the folder's
+# CMakeLists which program holds a file.
 function(vlx_folder_tests prefix)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PER_FILE" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(STRINGS "${PROJECT_SOURCE_DIR}/tests/OwnProgram.txt" _own REGEX "^[^#]")
+  set(_programs)
   foreach(src ${_sources})
     get_filename_component(_stem ${src} NAME_WE)
-    set(name "${prefix}_${_stem}")
-    add_executable(${name} ${src})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    vlx_test_program_flags(${name})
-    vlx_test_precompiled_header(${name})
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
-    file(MAKE_DIRECTORY "${_home}/config" "${_home}/data")
-    vlx_test_environment(_environment "${_home}")
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${_environment}")
+    file(RELATIVE_PATH _relative "${PROJECT_SOURCE_DIR}" "${src}")
+    if(ARG_PER_FILE OR VLX_TEST_PROGRAM_PER_FILE OR _relative IN_LIST _own)
+      set(name "${prefix}_${_stem}")
+      vlx_test_program(${name} SOURCES ${src} DEPS ${ARG_DEPS})
+      set_property(GLOBAL PROPERTY VLX_TEST_PROGRAM_OF_${prefix}_${_stem} ${name})
+    else()
+      # A language's texts, once loaded, stay for the rest of the program (the
+      # table cannot be unloaded), where the other files read the keys as
+      # the texts: the files that load one run in a program of their own.
+      vlx_test_loads_language(_loads ${src})
+      if(_loads)
+        set(_program ${prefix}_language_tests)
+      else()
+        set(_program ${prefix}_tests)
+      endif()
+      list(APPEND _sources_of_${_program} ${src})
+      list(APPEND _programs ${_program})
+      set_property(GLOBAL PROPERTY VLX_TEST_PROGRAM_OF_${prefix}_${_stem} ${_program})
+    endif()
   endforeach()
+  if(_programs)
+    list(REMOVE_DUPLICATES _programs)
+  endif()
+  foreach(_program ${_programs})
+    vlx_test_program(${_program} SOURCES ${_sources_of_${_program}} DEPS ${ARG_DEPS})
+    set_target_properties(${_program} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # As in the libraries: a file-local type in a class of an included file.
+    target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
+  endforeach()
+endfunction()
+
+# The program that holds the test file <stem>.cpp of the folder <prefix>
+# (see vlx_folder_tests), or nothing where the folder has no such file.
+function(vlx_test_program_of out prefix stem)
+  get_property(_program GLOBAL PROPERTY VLX_TEST_PROGRAM_OF_${prefix}_${stem})
+  set(${out} "${_program}" PARENT_SCOPE)
 endfunction()
 
 # Runs a font test program a second time with a font added to its user font

@@ -11,7 +11,7 @@ namespace
 {
 
 using namespace backup_test;
-::testing::Environment* const g_wx =
+::testing::Environment* const BackupArchiveEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 class BackupWrite : public BackupTest

@@ -4,7 +4,7 @@
 #include "HotFolderOptions.h"
 #include "MessageText.h"
 #include "TextTable.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 #include "VDataFile.h"
 
 #include <wx/app.h>
@@ -30,21 +30,15 @@ public:
     bool OnInit() override { return true; }
 };
 
-class GuiEnvironment : public ::testing::Environment
+class GuiEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartToolkitForTests<DialogApp>("vlx-backup-dialog-test"));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override
-    {
-        wxTheApp->OnExit();
-        wxEntryCleanup();
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
     }
 };
-::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+::testing::Environment* const BackupDialogEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 constexpr int PartBoxIds[] = {
     ID_BACKUP_PROGRAMSETTING, ID_BACKUP_WINDOWS,       ID_BACKUP_PAGESIZES, ID_BACKUP_MARKS,

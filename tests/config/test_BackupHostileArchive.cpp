@@ -15,7 +15,7 @@ namespace
 {
 
 using namespace backup_test;
-::testing::Environment* const g_wx =
+::testing::Environment* const BackupHostileArchiveEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 class HostileArchive : public BackupTest

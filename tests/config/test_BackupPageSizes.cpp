@@ -6,7 +6,7 @@ namespace
 {
 
 using namespace backup_test;
-::testing::Environment* const g_wx =
+::testing::Environment* const BackupPageSizesEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 class PageSizes : public BackupTest

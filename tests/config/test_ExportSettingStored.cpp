@@ -17,24 +17,15 @@
 #include "test_ExportSettingFields.h"
 
 #include "TempFolder.h"
+#include "ToolkitLibrary.h"
 
 namespace {
 
 // The file store finds its folders through the application's traits.
-class WxLibrary : public testing::Environment
-{
-public:
-    void SetUp() override { m_init = std::make_unique<wxInitializer>(); ASSERT_TRUE(m_init->IsOk()); }
-    void TearDown() override { m_init.reset(); }
+testing::Environment* const ExportSettingStoredEnvironment = testing::AddGlobalTestEnvironment(new ToolkitLibraryEnvironment);
 
-private:
-    std::unique_ptr<wxInitializer> m_init;
-};
-
-testing::Environment* const g_wxLibrary = testing::AddGlobalTestEnvironment(new WxLibrary);
-
-constexpr int Mm = 1;
-constexpr int Pt = 5;
+constexpr int StoredMm = 1;
+constexpr int StoredPt = 5;
 constexpr int ExportOptionsBlock = 0x80000017;
 
 // A fresh folder that holds this program's settings store and data files;
@@ -73,15 +64,15 @@ TEST_F(ExportSettingConfig, NamedSettingRoundTripsThroughTheStore)
 {
     const ExportSetting original = MakeDistinctSetting();
     const wxString key = "/Exportsetting/Press A";
-    ASSERT_TRUE(original.SaveToConfig(*Open(), key, Mm));
+    ASSERT_TRUE(original.SaveToConfig(*Open(), key, StoredMm));
 
     ExportSetting loaded;
-    EXPECT_TRUE(loaded.LoadFromConfig(*Open(), key, Mm));
+    EXPECT_TRUE(loaded.LoadFromConfig(*Open(), key, StoredMm));
     ExpectSameSetting(loaded, original);
 
     // In points the lengths come back converted.
     ExportSetting inPoints;
-    ASSERT_TRUE(inPoints.LoadFromConfig(*Open(), key, Pt));
+    ASSERT_TRUE(inPoints.LoadFromConfig(*Open(), key, StoredPt));
     EXPECT_NEAR(inPoints.CorShiftXFront, 1.25 * 72 / 25.4, 1e-9);
     EXPECT_NEAR(inPoints.CorSheetHeight, 500.25 * 72 / 25.4, 1e-9);
 }
@@ -89,17 +80,17 @@ TEST_F(ExportSettingConfig, NamedSettingRoundTripsThroughTheStore)
 TEST_F(ExportSettingConfig, AbsentKey)
 {
     ExportSetting s = MakeDistinctSetting();
-    EXPECT_FALSE(s.LoadFromConfig(*Open(), "/Exportsetting/None", Mm));
+    EXPECT_FALSE(s.LoadFromConfig(*Open(), "/Exportsetting/None", StoredMm));
     ExpectSameSetting(s, MakeDistinctSetting());
 
-    EXPECT_FALSE(s.ResetAndLoadFromConfig(*Open(), "/Exportsetting/None", Mm));
+    EXPECT_FALSE(s.ResetAndLoadFromConfig(*Open(), "/Exportsetting/None", StoredMm));
     ExpectSameSetting(s, ExportSetting());
 }
 
 TEST_F(ExportSettingConfig, CurrentSettingRoundTripAndDelete)
 {
     const ExportSetting original = MakeDistinctSetting();
-    EXPECT_TRUE(original.SaveCurrent(*Open(), Pt));
+    EXPECT_TRUE(original.SaveCurrent(*Open(), StoredPt));
     {
         auto config = Open();
         for (const char* key : {"/Main/RotateFront", "/Main/SplitBackText", "/Main/ReverseGroup",
@@ -108,14 +99,14 @@ TEST_F(ExportSettingConfig, CurrentSettingRoundTripAndDelete)
     }
 
     ExportSetting loaded;
-    loaded.LoadCurrent(*Open(), Pt);
+    loaded.LoadCurrent(*Open(), StoredPt);
     ExpectSameSetting(loaded, original);
 
     ExportSetting::DeleteStored(*Open());
     EXPECT_FALSE(Open()->HasEntry("/Main/CExportSetting"));
     EXPECT_FALSE(Open()->HasEntry("/Main/SplitFrontText"));
     ExportSetting afterDelete = MakeDistinctSetting();
-    afterDelete.LoadCurrent(*Open(), Pt);
+    afterDelete.LoadCurrent(*Open(), StoredPt);
     ExpectSameSetting(afterDelete, ExportSetting());
 }
 
@@ -151,15 +142,15 @@ TEST_F(ExportSettingConfig, OlderKeysAloneGiveTheSetting)
     expected.ReverseSheet = expected.ReverseSide = expected.ReverseGroup = true;
 
     ExportSetting loaded = MakeDistinctSetting();  // everything else returns to its default
-    loaded.LoadCurrent(*Open(), Mm);
+    loaded.LoadCurrent(*Open(), StoredMm);
     ExpectSameSetting(loaded, expected);
 
     // The settings string, once there, overrides the older keys.
     ExportSetting newer;
     newer.RotateFront = 2;
     newer.SplitFrontText = "_new";
-    ASSERT_TRUE(newer.SaveToConfig(*Open(), "/Main/CExportSetting", Mm));
-    loaded.LoadCurrent(*Open(), Mm);
+    ASSERT_TRUE(newer.SaveToConfig(*Open(), "/Main/CExportSetting", StoredMm));
+    loaded.LoadCurrent(*Open(), StoredMm);
     ExpectSameSetting(loaded, newer);
 }
 
@@ -177,16 +168,16 @@ TEST_F(ExportSettingConfig, OlderStringWithSemicolonKeepsTheSeparateSuffixes)
         config->WriteString("/Main/CExportSetting", older);
     }
     ExportSetting loaded;
-    loaded.LoadCurrent(*Open(), Mm);
+    loaded.LoadCurrent(*Open(), StoredMm);
     EXPECT_TRUE(loaded.Split);
     EXPECT_EQ(loaded.SplitFrontText, "_f;ront");
     EXPECT_EQ(loaded.SplitBackText, "_b");
     EXPECT_EQ(loaded.SplitAdd, 1);
 
     // Saved again, the setting reads back whole from the string alone.
-    ASSERT_TRUE(loaded.SaveCurrent(*Open(), Mm));
+    ASSERT_TRUE(loaded.SaveCurrent(*Open(), StoredMm));
     ExportSetting again;
-    ASSERT_TRUE(again.LoadFromConfig(*Open(), "/Main/CExportSetting", Mm));
+    ASSERT_TRUE(again.LoadFromConfig(*Open(), "/Main/CExportSetting", StoredMm));
     EXPECT_EQ(again.SplitFrontText, "_f;ront");
     EXPECT_EQ(again.SplitBackText, "_b");
 }
@@ -247,7 +238,7 @@ TEST_F(ExportSettingDataFile, BinaryFileHoldsFlatValues)
         VDataFile file(path, true);
         ASSERT_TRUE(file.IsUsable());
         file.PutUInt(7, 1);
-        original.Save(file, Mm);
+        original.Save(file, StoredMm);
         file.PutUInt(9, 2);
         ASSERT_TRUE(file.Close());
     }
@@ -258,7 +249,7 @@ TEST_F(ExportSettingDataFile, BinaryFileHoldsFlatValues)
         file.Rewind();
         EXPECT_EQ(file.GetIntOr(0, 1), 7);
         ExportSetting loaded;
-        loaded.Serialize(file, Mm);
+        loaded.Serialize(file, StoredMm);
         ExpectSameSetting(loaded, original);
         // The reading position is behind the setting for what follows it.
         EXPECT_EQ(file.GetIntOr(0, 2), 9);
@@ -266,7 +257,7 @@ TEST_F(ExportSettingDataFile, BinaryFileHoldsFlatValues)
     {
         VDataFile file(path, false);
         ExportSetting inPoints;
-        inPoints.Serialize(file, Pt);
+        inPoints.Serialize(file, StoredPt);
         EXPECT_NEAR(inPoints.CorShiftYBack, -4.75 * 72 / 25.4, 1e-9);
         EXPECT_NEAR(inPoints.CorSheetWidth, 700.5 * 72 / 25.4, 1e-9);
         EXPECT_DOUBLE_EQ(inPoints.CorRotBack, original.CorRotBack);
@@ -284,7 +275,7 @@ TEST_F(ExportSettingDataFile, BinaryFileWithoutSettingGivesDefaults)
     VDataFile file(path, false);
     ASSERT_TRUE(file.IsUsable());
     ExportSetting s = MakeDistinctSetting();
-    s.Serialize(file, Mm);
+    s.Serialize(file, StoredMm);
     ExpectSameSetting(s, ExportSetting());
 }
 
@@ -295,7 +286,7 @@ TEST_F(ExportSettingDataFile, XmlFileHoldsOneBlock)
     {
         XDataFile file(path, true);
         ASSERT_TRUE(file.IsUsable());
-        original.Save(file, Pt);
+        original.Save(file, StoredPt);
         ASSERT_TRUE(file.Close());
     }
     XDataFile file(path, false);
@@ -303,7 +294,7 @@ TEST_F(ExportSettingDataFile, XmlFileHoldsOneBlock)
     EXPECT_TRUE(file.FindTagAnywhere(ExportOptionsBlock, true));
     file.Rewind();
     ExportSetting loaded;
-    loaded.Serialize(file, Pt);
+    loaded.Serialize(file, StoredPt);
     ExpectSameSetting(loaded, original);
 }
 
@@ -318,7 +309,7 @@ TEST_F(ExportSettingDataFile, XmlFileWithoutBlockLeavesTheSetting)
     XDataFile file(path, false);
     ASSERT_TRUE(file.IsUsable());
     ExportSetting s = MakeDistinctSetting();
-    s.Serialize(file, Mm);
+    s.Serialize(file, StoredMm);
     ExpectSameSetting(s, MakeDistinctSetting());
 }
 
@@ -330,7 +321,7 @@ TEST_F(ExportSettingDataFile, XmlBlockWithFewValuesKeepsTheOthersInTheirUnit)
         XDataFile file(path, true);
         file.PutString(wxString(), ExportOptionsBlock);
         file.PutDouble(72, 400);
-        file.PutUInt(Pt, 419);
+        file.PutUInt(StoredPt, 419);
         file.EndBlock();
         ASSERT_TRUE(file.Close());
     }
@@ -338,7 +329,7 @@ TEST_F(ExportSettingDataFile, XmlBlockWithFewValuesKeepsTheOthersInTheirUnit)
     ASSERT_TRUE(file.IsUsable());
     const ExportSetting before = MakeDistinctSetting();
     ExportSetting s = before;
-    s.Serialize(file, Mm);
+    s.Serialize(file, StoredMm);
     EXPECT_NEAR(s.CorShiftXFront, 25.4, 1e-9);
     EXPECT_NEAR(s.CorShiftYFront, before.CorShiftYFront, 1e-9);
     EXPECT_NEAR(s.CorSheetWidth, before.CorSheetWidth, 1e-9);

@@ -15,28 +15,15 @@
 #include "UConfig.h"
 
 #include "TempFolder.h"
+#include "ToolkitLibrary.h"
 
 namespace
 {
 
-class WxLibrary : public testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_init = std::make_unique<wxInitializer>();
-        ASSERT_TRUE(m_init->IsOk());
-    }
-    void TearDown() override { m_init.reset(); }
+testing::Environment* const NamedExportSettingsEnvironment = testing::AddGlobalTestEnvironment(new ToolkitLibraryEnvironment);
 
-private:
-    std::unique_ptr<wxInitializer> m_init;
-};
-
-testing::Environment* const g_wxLibrary = testing::AddGlobalTestEnvironment(new WxLibrary);
-
-constexpr int Mm = 1;
-constexpr int Pt = 5;
+constexpr int UnitMm = 1;
+constexpr int UnitPt = 5;
 
 class NamedExportSettingsTest : public testing::Test
 {
@@ -92,11 +79,11 @@ TempFolder* NamedExportSettingsTest::s_folder = nullptr;
 
 TEST_F(NamedExportSettingsTest, ADamagedEntryIsHiddenButKeptAndTheLaterOnesStillRead)
 {
-    Store("0", Named("Alpha", 1.0).ToConfigString(Mm));
+    Store("0", Named("Alpha", 1.0).ToConfigString(UnitMm));
     Store("1", "not a setting");
-    Store("2", Named("Beta", 2.0).ToConfigString(Mm));
+    Store("2", Named("Beta", 2.0).ToConfigString(UnitMm));
 
-    NamedExportSettings read = ReadNamedExportSettings(*Open(), Mm);
+    NamedExportSettings read = ReadNamedExportSettings(*Open(), UnitMm);
     ASSERT_EQ(read.entries.size(), 2u);
     EXPECT_EQ(read.entries[0].CorName, "Alpha");
     EXPECT_EQ(read.entries[1].CorName, "Beta");
@@ -105,11 +92,11 @@ TEST_F(NamedExportSettingsTest, ADamagedEntryIsHiddenButKeptAndTheLaterOnesStill
 
     // Delete "Alpha" and write back: "Beta" moves to key 0, the damaged
     // text follows unchanged.
-    WriteNamedExportSettings(*Open(), {&read.entries[1]}, read.damaged, Mm);
+    WriteNamedExportSettings(*Open(), {&read.entries[1]}, read.damaged, UnitMm);
     EXPECT_TRUE(Stored("0").StartsWith("\"Beta\";"));
     EXPECT_EQ(Stored("1"), "not a setting");
     EXPECT_EQ(Stored("2"), "");
-    NamedExportSettings again = ReadNamedExportSettings(*Open(), Mm);
+    NamedExportSettings again = ReadNamedExportSettings(*Open(), UnitMm);
     ASSERT_EQ(again.entries.size(), 1u);
     EXPECT_EQ(again.damaged.size(), 1u);
 }
@@ -118,13 +105,13 @@ TEST_F(NamedExportSettingsTest, AnUnnamedEntryLeavesAGapAndLengthsComeInTheReade
 {
     const ExportSetting a = Named("A", 10.0);
     const ExportSetting c = Named("C", 25.4);
-    WriteNamedExportSettings(*Open(), {&a, nullptr, &c}, {}, Mm);
+    WriteNamedExportSettings(*Open(), {&a, nullptr, &c}, {}, UnitMm);
     EXPECT_FALSE(Stored("0").empty());
     EXPECT_TRUE(Stored("1").empty());
     EXPECT_FALSE(Stored("2").empty());
 
     // 25.4 mm is 72 pt.
-    NamedExportSettings read = ReadNamedExportSettings(*Open(), Pt);
+    NamedExportSettings read = ReadNamedExportSettings(*Open(), UnitPt);
     ASSERT_EQ(read.entries.size(), 2u);
     EXPECT_EQ(read.entries[1].CorName, "C");
     EXPECT_NEAR(read.entries[1].CorShiftXFront, 72.0, 1e-6);
@@ -134,9 +121,9 @@ TEST_F(NamedExportSettingsTest, TheHandleStaysInItsGroup)
 {
     auto config = Open();
     config->SetPath("/Main");
-    ReadNamedExportSettings(*config, Mm);
+    ReadNamedExportSettings(*config, UnitMm);
     EXPECT_EQ(config->GetPath(), "/Main");
-    WriteNamedExportSettings(*config, {}, {}, Mm);
+    WriteNamedExportSettings(*config, {}, {}, UnitMm);
     EXPECT_EQ(config->GetPath(), "/Main");
 }
 
@@ -148,7 +135,7 @@ wxString Named(const wxString& name)
 {
     ExportSetting s;
     s.CorName = name;
-    return s.ToConfigString(Mm);
+    return s.ToConfigString(UnitMm);
 }
 } // namespace
 
@@ -166,7 +153,7 @@ TEST(NamedExportSettingsOrder, KeysAreReadInTheirNumbersOrder)
     store.WriteString("07", Named("seven"));
     store.SetPath("/");
     std::vector<wxString> names;
-    for (const ExportSetting& setting : ReadNamedExportSettings(store, Mm).entries)
+    for (const ExportSetting& setting : ReadNamedExportSettings(store, UnitMm).entries)
         names.push_back(setting.CorName);
     EXPECT_EQ(names, (std::vector<wxString>{"n0", "n1", "n2", "seven", "n10", "n11", "x"}));
 }

@@ -7,7 +7,7 @@ namespace
 {
 
 using namespace backup_test;
-::testing::Environment* const g_wx =
+::testing::Environment* const SettingsResetEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 class SettingsReset : public BackupTest

@@ -11,7 +11,7 @@ namespace
 {
 
 using stored_settings::SettingsTest;
-::testing::Environment* const g_wx =
+::testing::Environment* const StoredColorsEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 using Rgb = std::tuple<int, int, int>;

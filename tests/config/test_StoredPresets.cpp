@@ -15,7 +15,7 @@ namespace
 {
 
 using stored_settings::SettingsTest;
-::testing::Environment* const g_wx =
+::testing::Environment* const StoredPresetsEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 using Entries = std::vector<std::pair<wxString, wxString>>;

@@ -11,7 +11,7 @@ namespace
 {
 
 using namespace stored_settings;
-::testing::Environment* const g_wx = ::testing::AddGlobalTestEnvironment(new WxLibrary);
+::testing::Environment* const TemplContEnvironment = ::testing::AddGlobalTestEnvironment(new WxLibrary);
 
 const wxString Group = "/Templates";
 

@@ -12,7 +12,7 @@ namespace
 {
 
 using namespace backup_test;
-::testing::Environment* const g_wx =
+::testing::Environment* const TemplateRestoreEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 TEST(InsertListIntoMessage, BreaksLinesByTheMessageWidth)

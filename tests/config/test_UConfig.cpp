@@ -1,3 +1,5 @@
+#include "ExportSetting.h"
+#include "PredvolbyData.h"
 #include "RegConfig.h"
 #include "UConfig.h"
 #include "UFConfig.h"
@@ -5,6 +7,7 @@
 #include "ProgramPath.h"
 
 #include "TempFolder.h"
+#include "ToolkitLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -31,20 +34,7 @@ namespace fs = std::filesystem;
 
 // The ini store finds its files through the library's standard paths, which
 // want the library initialised.
-class WxLibrary : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_init = std::make_unique<wxInitializer>();
-        ASSERT_TRUE(m_init->IsOk());
-    }
-    void TearDown() override { m_init.reset(); }
-
-private:
-    std::unique_ptr<wxInitializer> m_init;
-};
-::testing::Environment* const g_wxLibrary = ::testing::AddGlobalTestEnvironment(new WxLibrary);
+::testing::Environment* const UConfigEnvironment = ::testing::AddGlobalTestEnvironment(new ToolkitLibraryEnvironment);
 
 const wxString App = ConfigAppName;
 const wxString Vendor = ConfigVendorName;
@@ -132,6 +122,11 @@ protected:
     {
         ForgetConfigStoreDecision();
         SetMachineProgramPathSource(nullptr);
+        // The readers the configuration library registers when the program
+        // starts, for the tests of other files of the program.
+        RegisterPreferencesCopyReader();
+        SetConfigCopyReader(ConfigCopyStep::ExportSetting, &ExportSetting::CopyLegacy);
+        SetConfigCopyReader(ConfigCopyStep::HotFolderOptions, nullptr);
         RestoreEnv("HOME", m_savedHome, m_hadHome);
         RestoreEnv("XDG_CONFIG_HOME", m_savedXdg, m_hadXdg);
     }

@@ -1,6 +1,6 @@
 #include "WindowRegistry.h"
 
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -20,22 +20,16 @@ public:
     bool OnInit() override { return true; }
 };
 
-class GuiEnvironment : public ::testing::Environment
+class GuiEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartToolkitForTests<RegistryApp>("vlx-window-registry-test"));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
         InitWindowRegistry();
     }
-    void TearDown() override
-    {
-        wxTheApp->OnExit();
-        wxEntryCleanup();
-    }
 };
-::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+::testing::Environment* const WindowRegistryEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 class WindowRegistryTest : public ::testing::Test
 {

@@ -4,7 +4,7 @@
 // what the controller asks of it.
 
 #include "StubMainWindow.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,10 @@
 
 #include <wx/app.h>
 
-class WxEnvironment : public ::testing::Environment
+class WxEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("controller")); }
-    void TearDown() override { wxEntryCleanup(); }
+    void SetUp() override { ASSERT_TRUE(vlx_test::DisplayToolkitStarted()); }
 };
 
 const ::testing::Environment* const environment =

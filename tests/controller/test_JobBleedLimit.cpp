@@ -15,7 +15,10 @@ TEST(JobBleedLimit, ImpositionsSeeTheLimitOfTheirJobOnceInstalled)
 {
     DocumentData document(UnitCentimetre, UnitPoint, nullptr);
     double limit = -1;
-    EXPECT_FALSE(GetJobBleedLimit(&document, limit)) << "nothing installed yet";
+    // Another test of the program may have installed the lookups already.
+    SetJobBleedLimitLookup(nullptr);
+    SetJobOrderLookup(nullptr);
+    EXPECT_FALSE(GetJobBleedLimit(&document, limit)) << "nothing installed";
 
     InstallJobNavigation();
     ASSERT_TRUE(GetJobBleedLimit(&document, limit));

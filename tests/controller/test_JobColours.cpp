@@ -246,14 +246,14 @@ TEST_F(JobColours, UnknownPageIsAskedOnceWithoutWaiting)
 // An engine on its own thread: a waiting sender is released once its command
 // ran; replies of commands without a wait are handed to the test like the
 // GUI thread receives them.
-class FakeEngine : public CommandSink
+class ColoursEngine : public CommandSink
 {
 public:
-    explicit FakeEngine(std::map<wxString, Barvy> pages) : pages(std::move(pages))
+    explicit ColoursEngine(std::map<wxString, Barvy> pages) : pages(std::move(pages))
     {
         thread = std::thread([this] { Run(); });
     }
-    ~FakeEngine() override
+    ~ColoursEngine() override
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -337,7 +337,7 @@ private:
 
 TEST_F(JobColours, EngineThreadAnswersWaitingAndPendingRequests)
 {
-    FakeEngine engine({{wxS("/m/a.pdf|1"), Colours({Spot(wxS("Ruby"), 0, 1, 0.5, 0)})},
+    ColoursEngine engine({{wxS("/m/a.pdf|1"), Colours({Spot(wxS("Ruby"), 0, 1, 0.5, 0)})},
                        {wxS("/m/b.pdf|2"), Colours({Spot(wxS("Jade"), 0.8, 0, 0.6, 0)})},
                        {wxS("/m/c.pdf|5"), Colours({Spot(wxS("Onyx"), 0, 0, 0, 1)})}});
     ScopedCommandQueue installed(&engine);

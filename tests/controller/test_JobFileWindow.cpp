@@ -31,7 +31,7 @@
 namespace
 {
 
-std::string ReadBytes(const wxString& path)
+std::string ReadJobBytes(const wxString& path)
 {
     std::ifstream in(path.fn_str().data(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -176,7 +176,7 @@ TEST_F(JobFileWindowTest, FailedSaveKeepsTheOldFileAndTheJobsName)
 {
     const wxString path = folder.File(wxS("job.vlx"));
     ASSERT_TRUE(controller.SaveToFile(true, path, wxS("job.vlx"), true, false, false, false));
-    const std::string old = ReadBytes(path);
+    const std::string old = ReadJobBytes(path);
     controller.saved = false;
 
     // The new contents cannot be prepared beside the file: the temporary
@@ -187,7 +187,7 @@ TEST_F(JobFileWindowTest, FailedSaveKeepsTheOldFileAndTheJobsName)
 
     Job().GetCurrentMontaz()->SetName(wxS("Changed"));
     EXPECT_FALSE(controller.SaveToFile(true, path, wxS("job.vlx"), true, false, false, false));
-    EXPECT_TRUE(ReadBytes(path) == old);
+    EXPECT_TRUE(ReadJobBytes(path) == old);
     EXPECT_EQ(controller.jobname, "job.vlx");
     EXPECT_FALSE(controller.saved);
 

@@ -5,7 +5,7 @@
 // and a fixed 96-dpi display so that every scaled size is its base size.
 
 #include "DisplayScale.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 #include "ZobrBarvy.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +29,15 @@ inline void FailOnAssert(const wxString& file, int line, const wxString& func, c
         << " " << msg.utf8_str().data();
 }
 
-class WxGuiEnvironment : public testing::Environment
+class WxGuiEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
         wxSetAssertHandler(&FailOnAssert);
-        ASSERT_TRUE(StartToolkitForTests("drawtest"));
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
         wxInitAllImageHandlers();
     }
-    void TearDown() override { wxEntryCleanup(); }
 };
 
 inline int g_dpi = 96;

@@ -38,7 +38,7 @@ void UsePolynomial()
     FreeCmykTransform();
 }
 
-std::tuple<int, int, int> Rgb(const wxColour& colour)
+std::tuple<int, int, int> RgbOf(const wxColour& colour)
 {
     return {colour.Red(), colour.Green(), colour.Blue()};
 }
@@ -63,7 +63,7 @@ TEST(CmykToScreen, PolynomialWithoutProfile)
     {
         SCOPED_TRACE(testing::Message() << ink.c << " " << ink.m << " " << ink.y << " " << ink.k);
         const wxColour out = ConvertCmykToScreen(Barva(ink.c, ink.m, ink.y, ink.k));
-        EXPECT_EQ(Rgb(out), std::make_tuple(ink.red, ink.green, ink.blue));
+        EXPECT_EQ(RgbOf(out), std::make_tuple(ink.red, ink.green, ink.blue));
         EXPECT_EQ(out.Alpha(), 255);
     }
     EXPECT_FALSE(IsCmykTransformReady());
@@ -74,7 +74,7 @@ TEST(CmykToScreen, PolynomialWhiteCountsAsWhite)
     UsePolynomial();
     Barva paper(wxString(), wxColour(255, 255, 254), 1.0);
     EXPECT_TRUE(paper.IsWhite());
-    EXPECT_EQ(Rgb(ConvertCmykToScreen(Barva(0, 0, 0, 0))), std::make_tuple(255, 255, 254));
+    EXPECT_EQ(RgbOf(ConvertCmykToScreen(Barva(0, 0, 0, 0))), std::make_tuple(255, 255, 254));
 }
 
 TEST(CmykToScreen, PolynomialClampsInksOutOfRange)
@@ -82,8 +82,8 @@ TEST(CmykToScreen, PolynomialClampsInksOutOfRange)
     UsePolynomial();
     const wxColour below = ConvertCmykToScreen(Barva(-1, -1, -1, -1));
     const wxColour above = ConvertCmykToScreen(Barva(3, 3, 3, 3));
-    EXPECT_EQ(Rgb(below), std::make_tuple(255, 255, 255));
-    EXPECT_EQ(Rgb(above), std::make_tuple(0, 0, 0));
+    EXPECT_EQ(RgbOf(below), std::make_tuple(255, 255, 255));
+    EXPECT_EQ(RgbOf(above), std::make_tuple(0, 0, 0));
 }
 
 TEST(CmykToScreen, BlackDarkeningFactor)
@@ -128,14 +128,14 @@ TEST(CmykToScreen, ProfileGivesKnownScreenColours)
 TEST(CmykToScreen, MissingProfileIsTriedOnceUntilFreed)
 {
     UsePolynomial();
-    EXPECT_EQ(Rgb(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
+    EXPECT_EQ(RgbOf(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
     // Pointing at the profile changes nothing until the transform is freed:
     // creation is a one-time attempt.
     SetCmykProfileFolder(ProfileFolder());
-    EXPECT_EQ(Rgb(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
+    EXPECT_EQ(RgbOf(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
     EXPECT_FALSE(IsCmykTransformReady());
     FreeCmykTransform();
-    EXPECT_NE(Rgb(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
+    EXPECT_NE(RgbOf(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
     EXPECT_TRUE(IsCmykTransformReady());
 }
 
@@ -152,7 +152,7 @@ TEST(CmykToScreen, DamagedProfileFallsBackToPolynomial)
     }
     SetCmykProfileFolder(folder);
     FreeCmykTransform();
-    EXPECT_EQ(Rgb(ConvertCmykToScreen(Barva(1, 0, 0, 0))), std::make_tuple(0, 160, 227));
+    EXPECT_EQ(RgbOf(ConvertCmykToScreen(Barva(1, 0, 0, 0))), std::make_tuple(0, 160, 227));
     EXPECT_FALSE(IsCmykTransformReady());
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
@@ -186,9 +186,9 @@ TEST(CmykToScreen, CacheServesColoursConvertedBeforeFree)
     const wxColour cached = GetColourFromCmsCache(Barva(0.6, 0.05, 0.3, 0.1));
     UseProfile();
     const std::size_t before = CmykCacheSize();
-    EXPECT_EQ(Rgb(GetColourFromCmsCache(Barva(0.6, 0.05, 0.3, 0.1))), Rgb(cached));
+    EXPECT_EQ(RgbOf(GetColourFromCmsCache(Barva(0.6, 0.05, 0.3, 0.1))), RgbOf(cached));
     EXPECT_EQ(CmykCacheSize(), before);
-    EXPECT_NE(Rgb(ConvertCmykToScreen(Barva(0.6, 0.05, 0.3, 0.1))), Rgb(cached));
+    EXPECT_NE(RgbOf(ConvertCmykToScreen(Barva(0.6, 0.05, 0.3, 0.1))), RgbOf(cached));
 }
 
 TEST(CmykToScreen, RgbColourIsCachedUnderDerivedInks)
@@ -197,11 +197,13 @@ TEST(CmykToScreen, RgbColourIsCachedUnderDerivedInks)
     // Stored inks (0, 0, 0, 0.37); derived from red: (0, 1, 1, 0).
     const Barva fromScreen(wxString(), wxColour(255, 0, 0), 0.37);
     ASSERT_TRUE(fromScreen.rgbDefined);
-    GetColourFromCmsCache(Barva(0, 1, 1, 0));
+    // The entry of the derived inks, which an earlier test of the program
+    // may have made under the other conversion.
+    const wxColour derived = GetColourFromCmsCache(Barva(0, 1, 1, 0));
     const std::size_t before = CmykCacheSize();
     const wxColour viaRgb = GetColourFromCmsCache(fromScreen);
     EXPECT_EQ(CmykCacheSize(), before);
-    EXPECT_EQ(Rgb(viaRgb), Rgb(ConvertCmykToScreen(Barva(0, 1, 1, 0))));
+    EXPECT_EQ(RgbOf(viaRgb), RgbOf(derived));
 }
 
 TEST(CmykToScreen, CacheHashPacksOneByteEach)
@@ -226,7 +228,7 @@ TEST(CmykToScreen, ThreadsShareOneConversionPerInk)
     {
         threads.emplace_back([&, t] {
             for (int i = 0; i < inkCount; ++i)
-                seen[t].push_back(Rgb(GetColourFromCmsCache(inkOf((i + static_cast<int>(t) * 7) % inkCount))));
+                seen[t].push_back(RgbOf(GetColourFromCmsCache(inkOf((i + static_cast<int>(t) * 7) % inkCount))));
         });
     }
     for (std::thread& thread : threads)
@@ -238,7 +240,7 @@ TEST(CmykToScreen, ThreadsShareOneConversionPerInk)
         for (int i = 0; i < inkCount; ++i)
         {
             const int ink = (i + static_cast<int>(t) * 7) % inkCount;
-            EXPECT_EQ(seen[t][static_cast<std::size_t>(i)], Rgb(ConvertCmykToScreen(inkOf(ink))));
+            EXPECT_EQ(seen[t][static_cast<std::size_t>(i)], RgbOf(ConvertCmykToScreen(inkOf(ink))));
         }
     }
 }
@@ -254,7 +256,7 @@ TEST(CmykToScreen, InksThatAreNotNumbersCountAsNoInk)
     const wxColour first = GetColourFromCmsCache(damaged);
     GetColourFromCmsCache(damaged);
     EXPECT_EQ(CmykCacheSize(), before + 1);
-    EXPECT_EQ(Rgb(first), Rgb(ConvertCmykToScreen(Barva(0, 0.3, 0.3, 0))));
+    EXPECT_EQ(RgbOf(first), RgbOf(ConvertCmykToScreen(Barva(0, 0.3, 0.3, 0))));
 }
 
 // A conversion that comes while the warm-up still builds the transform waits
@@ -266,7 +268,7 @@ TEST(CmykToScreen, ConversionsDuringTheWarmUpGetTheProfilesColours)
     UseProfile();
     std::vector<std::tuple<int, int, int>> expected;
     for (const Barva& ink : inks)
-        expected.push_back(Rgb(ConvertCmykToScreen(ink)));
+        expected.push_back(RgbOf(ConvertCmykToScreen(ink)));
 
     for (int round = 0; round < 20; ++round)
     {
@@ -276,7 +278,7 @@ TEST(CmykToScreen, ConversionsDuringTheWarmUpGetTheProfilesColours)
             CmykTransformWarmUp warmUp;
             std::thread job([&] {
                 for (std::size_t i = 0; i < std::size(inks); ++i)
-                    seen[i] = Rgb(ConvertCmykToScreen(inks[i]));
+                    seen[i] = RgbOf(ConvertCmykToScreen(inks[i]));
             });
             job.join();
         }
@@ -289,5 +291,5 @@ TEST(CmykToScreen, ConversionsDuringTheWarmUpGetTheProfilesColours)
         CmykTransformWarmUp warmUp;
     }
     EXPECT_FALSE(IsCmykTransformReady());
-    EXPECT_EQ(Rgb(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
+    EXPECT_EQ(RgbOf(ConvertCmykToScreen(Barva(0, 0, 1, 0))), std::make_tuple(255, 225, 0));
 }

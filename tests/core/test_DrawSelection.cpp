@@ -9,7 +9,7 @@ using namespace drawtest;
 namespace
 {
 
-const wxColour DarkGrey(51, 51, 51);
+const wxColour SelectionGrey(51, 51, 51);
 const wxColour MainRed(255, 0, 0);
 const wxColour OtherRed(185, 93, 93);
 
@@ -149,10 +149,10 @@ TEST_F(DrawSelection, FrameSurroundsTheMarkWithHandles)
     // (26, 26, 48, 28): right x + w - d - 2, bottom y + h - d - 2); none at
     // the other corners. (The second-ring flag adds a rotation circle, an
     // antialiased outline outside the squares, not counted here.)
-    EXPECT_EQ(CountNear(image, wxRect(23, 23, 6, 6), DarkGrey), 36);
-    EXPECT_EQ(CountNear(image, wxRect(70, 50, 6, 6), DarkGrey), 36);
-    EXPECT_EQ(CountNear(image, wxRect(70, 23, 6, 6), DarkGrey), 0);
-    EXPECT_EQ(CountNear(image, wxRect(23, 50, 6, 6), DarkGrey), 0);
+    EXPECT_EQ(CountNear(image, wxRect(23, 23, 6, 6), SelectionGrey), 36);
+    EXPECT_EQ(CountNear(image, wxRect(70, 50, 6, 6), SelectionGrey), 36);
+    EXPECT_EQ(CountNear(image, wxRect(70, 23, 6, 6), SelectionGrey), 0);
+    EXPECT_EQ(CountNear(image, wxRect(23, 50, 6, 6), SelectionGrey), 0);
 }
 
 TEST_F(DrawSelection, OtherSelectionsUseTheDimmerArtwork)
@@ -163,7 +163,7 @@ TEST_F(DrawSelection, OtherSelectionsUseTheDimmerArtwork)
     const wxImage image = canvas.Image();
     EXPECT_GT(CountNear(image, wxRect(0, 0, 120, 100), OtherRed, 10), 20);
     EXPECT_EQ(CountNear(image, wxRect(0, 0, 120, 100), MainRed, 10), 0);
-    EXPECT_EQ(CountNear(image, wxRect(0, 0, 120, 100), DarkGrey), 0) << "no handles";
+    EXPECT_EQ(CountNear(image, wxRect(0, 0, 120, 100), SelectionGrey), 0) << "no handles";
 }
 
 TEST_F(DrawSelection, MirroredFrameAndOutRectangle)
@@ -205,5 +205,5 @@ TEST_F(DrawSelection, TurnedFrameReportsItsLeftmostCorner)
     EXPECT_NEAR(drawn.y, 54, 2);
     EXPECT_NEAR(drawn.GetBottom(), 106 + 1, 2);
     // The one handle sits on the turned top-left corner at (96, 104).
-    EXPECT_TRUE(IsNear(Pixel(image, 96, 104), DarkGrey, 20));
+    EXPECT_TRUE(IsNear(Pixel(image, 96, 104), SelectionGrey, 20));
 }

@@ -16,7 +16,7 @@ void ExpectPoint(const FPoint& actual, double x, double y)
     EXPECT_NEAR(actual.y, y, Near);
 }
 
-void ExpectRect(const FRect& actual, double x, double y, double width, double height)
+void ExpectNearRect(const FRect& actual, double x, double y, double width, double height)
 {
     EXPECT_NEAR(actual.x, x, Near);
     EXPECT_NEAR(actual.y, y, Near);
@@ -121,13 +121,13 @@ TEST(wxMatrix, RectanglesKeepTheirCornerOrder)
     quarter.TransformRect(rot, r);
     ExpectPoint(rot.GetCorner(1), -2, 1);
     ExpectPoint(rot.GetCorner(3), -5, 5);
-    ExpectRect(FRect(rot), -5, 1, 3, 4);
+    ExpectNearRect(FRect(rot), -5, 1, 3, 4);
 
     FRect box;
     quarter.TransformBoundingBox(box, r);
-    ExpectRect(box, -5, 1, 3, 4);
+    ExpectNearRect(box, -5, 1, 3, 4);
     wxMatrix(180, FRect(0, 0, 10, 10)).TransformBoundingBox(box, r);
-    ExpectRect(box, 5, 5, 4, 3);
+    ExpectNearRect(box, 5, 5, 4, 3);
 
     // Copies are independent.
     FRotRect copy = rot;
@@ -259,7 +259,7 @@ TEST(FRotRect, ClipRectKeepsThePartTheRotatedRectangleCovers)
         SCOPED_TRACE(c.what);
         FRect r = c.r;
         EXPECT_EQ(c.rotated.ClipRect(r), c.result);
-        ExpectRect(r, c.expected.x, c.expected.y, c.expected.width, c.expected.height);
+        ExpectNearRect(r, c.expected.x, c.expected.y, c.expected.width, c.expected.height);
     }
 
     // A page turned by 30 degrees clips a band through its middle to the

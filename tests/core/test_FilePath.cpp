@@ -3,6 +3,8 @@
 
 #include "TempFolder.h"
 
+#include "WxStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,11 +17,6 @@
 #include <wx/utils.h>
 
 namespace fs = std::filesystem;
-
-inline void PrintTo(const wxString& text, std::ostream* out)
-{
-    *out << '"' << text.utf8_str().data() << '"';
-}
 
 namespace
 {

@@ -2,14 +2,11 @@
 
 #include "WildcardCheck.h"
 
+#include "WxStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-inline void PrintTo(const wxString& text, std::ostream* out)
-{
-    *out << '"' << text.utf8_str().data() << '"';
-}
 
 namespace
 {
@@ -50,7 +47,9 @@ TEST(FileWildcard, EveryTextBecomesOnePairWithBothSpellingsOfEachPattern)
         const wxString wildcard = MakeFileWildcard(c.filters);
         EXPECT_EQ(wildcard, wxString(c.wildcard));
         if (!wildcard.empty())
+        {
             EXPECT_TRUE(ParseWildcard(wildcard).assertions.empty());
+        }
     }
 }
 

@@ -1,17 +1,13 @@
 #include "LengthUnit.h"
 
+#include "WxStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <cmath>
 #include <limits>
-
-// Readable failure messages for texts.
-void PrintTo(const wxString& text, std::ostream* os)
-{
-    *os << '"' << text.ToUTF8().data() << '"';
-}
 
 namespace
 {

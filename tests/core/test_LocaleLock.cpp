@@ -1,14 +1,10 @@
 #include "LocaleLock.h"
 
+#include "WxStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
-
-// Readable failure messages for texts.
-void PrintTo(const wxString& text, std::ostream* os)
-{
-    *os << '"' << text.ToUTF8().data() << '"';
-}
 
 namespace
 {

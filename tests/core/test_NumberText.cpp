@@ -1,6 +1,8 @@
 #include "LengthUnit.h"
 #include "NumberText.h"
 
+#include "WxStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -9,12 +11,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <string>
-
-// Readable failure messages for texts.
-void PrintTo(const wxString& text, std::ostream* os)
-{
-    *os << '"' << text.ToUTF8().data() << '"';
-}
 
 namespace
 {

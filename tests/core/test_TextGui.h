@@ -5,7 +5,7 @@
 
 #include "CmykToScreen.h"
 #include "FontCache.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -23,13 +23,12 @@ public:
     bool OnInit() override { return true; }
 };
 
-class TextGuiEnvironment : public testing::Environment
+class TextGuiEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartToolkitForTests<TextTestApp>("vlx-text-test"));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
         // Screen colours from the built-in conversion, without a profile.
         SetCmykProfileFolder(
             wxFileName(wxFileName::GetTempDir(), wxS("no-such-vlx-profile-folder")).GetFullPath());
@@ -38,8 +37,6 @@ public:
     void TearDown() override
     {
         ClearFontCache();
-        wxTheApp->OnExit();
-        wxEntryCleanup();
     }
 };
 

@@ -143,7 +143,7 @@ TEST_F(TextMeasureThreadsTest, MeasureEveryTextAsTheDeviceContextInEveryFontAndC
                                   Context::NoAntialiasing})
     {
         SCOPED_TRACE(static_cast<int>(context));
-        Canvas canvas(200, 60);
+        drawtest::Canvas canvas(200, 60);
         Prepare(canvas.dc(), context);
         for (const wxFont& font : Fonts())
         {
@@ -173,13 +173,13 @@ TEST_F(TextMeasureThreadsTest, FollowTheDesktopsFontScaling)
     const std::vector<wxString> texts = PageTexts();
     TextMeasureThreads threads;
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    Canvas plain(200, 60);
+    drawtest::Canvas plain(200, 60);
     plain.dc().SetFont(font);
     std::vector<wxSize> atPlain;
     threads.MeasureOnce(plain.dc(), Pointers(texts), atPlain);
 
     gdk_screen_set_resolution(screen, 120.0);
-    Canvas scaled(200, 60);
+    drawtest::Canvas scaled(200, 60);
     scaled.dc().SetFont(font);
     std::vector<wxSize> atScaled;
     threads.MeasureOnce(scaled.dc(), Pointers(texts), atScaled);
@@ -192,7 +192,7 @@ TEST_F(TextMeasureThreadsTest, UnderlinedAndStruckFontsAreMeasuredByTheCallingTh
     const std::vector<wxString> texts = PageTexts();
     TextMeasureThreads threads;
     const wxFont normal = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    Canvas canvas(200, 60);
+    drawtest::Canvas canvas(200, 60);
     for (const wxFont& font : {normal.Underlined(), normal.Strikethrough()})
     {
         canvas.dc().SetFont(font);
@@ -209,7 +209,7 @@ TEST_F(TextMeasureThreadsTest, UnderlinedAndStruckFontsAreMeasuredByTheCallingTh
 TEST_F(TextMeasureThreadsTest, HundredsOfPagesInChangingFontsComeBackWhole)
 {
     const std::vector<wxFont> fonts = Fonts();
-    Canvas canvas(200, 60);
+    drawtest::Canvas canvas(200, 60);
     std::vector<std::vector<wxString>> pages;
     std::vector<std::vector<std::vector<wxSize>>> expected(fonts.size());
     for (int page = 0; page < 6; ++page)

@@ -14,7 +14,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const ThreadStockEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 struct Taken

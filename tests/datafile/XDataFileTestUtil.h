@@ -2,6 +2,8 @@
 
 #include "TempFolder.h"
 
+#include "WxStringPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,12 +14,6 @@
 
 #include <wx/init.h>
 #include <wx/string.h>
-
-// Texts in failure messages, not pointers.
-inline void PrintTo(const wxString& text, std::ostream* out)
-{
-    *out << '"' << text.utf8_str().data() << '"';
-}
 
 // Block and value tags used by the XML data file tests.
 constexpr int TagImpoName = 18;

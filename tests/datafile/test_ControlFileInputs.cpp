@@ -20,7 +20,7 @@
 namespace
 {
 
-const auto* const WxEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
+const auto* const ControlFileInputsEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
 
 class ControlFileInputsTest : public XmlFileTest
 {

@@ -14,7 +14,7 @@
 namespace
 {
 
-const auto* const WxEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
+const auto* const ControlFileOutputEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
 
 namespace fs = std::filesystem;
 

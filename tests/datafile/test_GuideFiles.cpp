@@ -16,7 +16,7 @@ namespace
 {
 
 // Any block of the imposition serves as the parent the guides are written in.
-constexpr int ParentBlock = static_cast<int>(0x80000002u);
+constexpr int GuideParentBlock = static_cast<int>(0x80000002u);
 
 class GuideFiles : public testing::Test
 {
@@ -29,14 +29,14 @@ protected:
         {
             std::unique_ptr<DataFile> out = std::make_unique<VDataFile>(path, true);
             EXPECT_TRUE(out->IsUsable());
-            out->BeginBlock(ParentBlock);
+            out->BeginBlock(GuideParentBlock);
             fill(*out);
             out->EndBlock();
             EXPECT_TRUE(out->Close());
         }
         std::unique_ptr<DataFile> in = std::make_unique<VDataFile>(path, false);
         EXPECT_TRUE(in->IsUsable());
-        EXPECT_TRUE(in->EnterTag(ParentBlock, false));
+        EXPECT_TRUE(in->EnterTag(GuideParentBlock, false));
         return in;
     }
 

@@ -15,11 +15,11 @@
 namespace
 {
 
-constexpr int ListBlock = static_cast<int>(0x8000001Au);
+constexpr int TextAttrListBlock = static_cast<int>(0x8000001Au);
 constexpr int RecordBlock = static_cast<int>(0x8000001Bu);
-constexpr int ColourBlock = static_cast<int>(0x80000018u);
+constexpr int TextAttrColourBlock = static_cast<int>(0x80000018u);
 // Any named block of a job serves as the parent the formats are saved in.
-constexpr int ParentBlock = static_cast<int>(0x80000001u);
+constexpr int TextAttrParentBlock = static_cast<int>(0x80000001u);
 
 class TextAttrFiles : public testing::Test
 {
@@ -88,13 +88,13 @@ TEST_F(TextAttrFiles, FormatsRoundTripThroughBinaryFile)
     std::unique_ptr<DataFile> in = WriteAndReopen(
         [&](DataFile& out)
         {
-            out.BeginBlock(ParentBlock);
+            out.BeginBlock(TextAttrParentBlock);
             written.Save(out);
             out.PutUInt(77, 3);
             out.EndBlock();
         });
 
-    ASSERT_TRUE(in->EnterTag(ParentBlock, false));
+    ASSERT_TRUE(in->EnterTag(TextAttrParentBlock, false));
     TextAttrArray read;
     ASSERT_TRUE(read.Load(*in));
     ASSERT_EQ(read.GetCount(), written.GetCount());
@@ -118,7 +118,7 @@ TEST_F(TextAttrFiles, RecordsUseTheirTags)
 {
     std::unique_ptr<DataFile> in = WriteAndReopen([](DataFile& out) { SampleFormats().Save(out); });
 
-    ASSERT_TRUE(in->EnterTag(ListBlock, true));
+    ASSERT_TRUE(in->EnterTag(TextAttrListBlock, true));
     unsigned count = 0;
     in->GetUInt(count, 543);
     EXPECT_EQ(count, 4u);
@@ -134,11 +134,11 @@ TEST_F(TextAttrFiles, RecordsUseTheirTags)
     EXPECT_DOUBLE_EQ(in->GetDoubleOr(0.0, 553), 14.5);
     EXPECT_DOUBLE_EQ(in->GetDoubleOr(0.0, 558), 0.75);
     // Text colour then outline colour, each as a colour block.
-    EXPECT_TRUE(in->EnterTag(ColourBlock, true));
+    EXPECT_TRUE(in->EnterTag(TextAttrColourBlock, true));
     in->LeaveBlock();
-    EXPECT_TRUE(in->EnterTag(ColourBlock, true));
+    EXPECT_TRUE(in->EnterTag(TextAttrColourBlock, true));
     in->LeaveBlock();
-    EXPECT_FALSE(in->EnterTag(ColourBlock, true));
+    EXPECT_FALSE(in->EnterTag(TextAttrColourBlock, true));
 }
 
 TEST_F(TextAttrFiles, MissingValuesKeepThePreviousRecords)
@@ -147,7 +147,7 @@ TEST_F(TextAttrFiles, MissingValuesKeepThePreviousRecords)
     std::unique_ptr<DataFile> in = WriteAndReopen(
         [](DataFile& out)
         {
-            out.PutUInt(0, ListBlock);
+            out.PutUInt(0, TextAttrListBlock);
             out.PutUInt(2, 543);
             out.PutUInt(0, RecordBlock);
             out.PutUInt(1, 556);
@@ -182,7 +182,7 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
         {"colour announced but missing",
          [](DataFile& out)
          {
-             out.PutUInt(0, ListBlock);
+             out.PutUInt(0, TextAttrListBlock);
              out.PutUInt(3, 543);
              TextAttr plain(1, true);
              plain.SetSize(9.0, 9.0);
@@ -198,7 +198,7 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
         {"fewer records than counted",
          [](DataFile& out)
          {
-             out.PutUInt(0, ListBlock);
+             out.PutUInt(0, TextAttrListBlock);
              out.PutUInt(5, 543);
              TextAttr(1, true).Save(out);
              TextAttr(2, true).Save(out);
@@ -208,7 +208,7 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
         {"count of zero",
          [](DataFile& out)
          {
-             out.PutUInt(0, ListBlock);
+             out.PutUInt(0, TextAttrListBlock);
              out.PutUInt(0, 543);
              TextAttr(1, true).Save(out);
              out.EndBlock();
@@ -221,12 +221,12 @@ TEST_F(TextAttrFiles, DamagedListsKeepWhatWasRead)
         std::unique_ptr<DataFile> in = WriteAndReopen(
             [&](DataFile& out)
             {
-                out.BeginBlock(ParentBlock);
+                out.BeginBlock(TextAttrParentBlock);
                 c.fill(out);
                 out.PutUInt(55, 3);
                 out.EndBlock();
             });
-        ASSERT_TRUE(in->EnterTag(ParentBlock, false));
+        ASSERT_TRUE(in->EnterTag(TextAttrParentBlock, false));
         TextAttrArray read;
         EXPECT_FALSE(read.Load(*in));
         EXPECT_EQ(read.GetCount(), c.kept);
@@ -245,7 +245,7 @@ TEST_F(TextAttrFiles, EmptyListWritesNothing)
             TextAttrArray().Save(out);
             out.PutUInt(1, 3);
         });
-    EXPECT_FALSE(in->EnterTag(ListBlock, true));
+    EXPECT_FALSE(in->EnterTag(TextAttrListBlock, true));
     in->Rewind();
     TextAttrArray read;
     read.Add(TextAttr(4, true));
@@ -261,14 +261,14 @@ TEST_F(TextAttrFiles, XmlFilesCarryNoFormats)
     std::unique_ptr<DataFile> in = WriteAndReopen(
         [](DataFile& out)
         {
-            out.BeginBlock(ParentBlock);
+            out.BeginBlock(TextAttrParentBlock);
             SampleFormats().Save(out);
             out.PutUInt(12, 2);
             out.EndBlock();
         },
         true);
     in->Rewind();
-    ASSERT_TRUE(in->EnterTag(ParentBlock, false));
+    ASSERT_TRUE(in->EnterTag(TextAttrParentBlock, false));
     TextAttrArray read;
     EXPECT_FALSE(read.Load(*in));
     EXPECT_TRUE(read.IsEmpty());

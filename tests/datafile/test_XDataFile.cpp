@@ -15,7 +15,7 @@
 
 namespace {
 
-const auto* const WxEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
+const auto* const XDataFileEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
 
 wxString TestVersionText()
 {

@@ -14,7 +14,7 @@
 // reach outside the file, exhaust memory or crash the reader.
 namespace {
 
-const auto* const WxEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
+const auto* const XDataFileUntrustedEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
 
 using UntrustedXmlTest = XmlFileTest;
 

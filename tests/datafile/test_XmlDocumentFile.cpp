@@ -12,7 +12,7 @@
 namespace
 {
 
-const auto* const WxEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
+const auto* const XmlDocumentFileEnvironment = testing::AddGlobalTestEnvironment(new WxLibraryEnvironment);
 
 // E(name attr=value)[children], T'text', C'cdata', #'comment', ?target'data'.
 std::string Dump(const wxXmlNode* node)

@@ -43,7 +43,7 @@ public:
     void TearDown() override { wxUninitialize(); }
 };
 
-[[maybe_unused]] testing::Environment* const wxEnvironment =
+[[maybe_unused]] testing::Environment* const CPdfPageEnvironment =
     testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 constexpr int Mm = 1;

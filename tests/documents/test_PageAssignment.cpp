@@ -26,10 +26,10 @@ using namespace pagelist_test;
 namespace
 {
 
-[[maybe_unused]] testing::Environment* const wxEnvironment =
+[[maybe_unused]] testing::Environment* const PageAssignmentEnvironment =
     testing::AddGlobalTestEnvironment(new WxEnvironment);
 
-constexpr int Mm = 1;
+constexpr int AssignMm = 1;
 constexpr int Cm = 2;
 
 std::string ReadText(const wxString& path)
@@ -69,11 +69,11 @@ protected:
         group.groupId = 4;
         group.autoOrientMode = 2;
 
-        SourcePage first = PageFromPdf(m_pdf, 1, Mm);
+        SourcePage first = PageFromPdf(m_pdf, 1, AssignMm);
         first.rotation = 1;
-        first.SetTrimSide(PageSideTop, 25, Mm); // the page's own left edge after the turn
-        first.SetTrimSide(PageSideBottom, 13, Mm);
-        first.SetBleedSide(PageSideRight, 5, Mm);
+        first.SetTrimSide(PageSideTop, 25, AssignMm); // the page's own left edge after the turn
+        first.SetTrimSide(PageSideBottom, 13, AssignMm);
+        first.SetBleedSide(PageSideRight, 5, AssignMm);
         first.scaleMode = ScaleStretch;
         first.repeatCount = 3;
         first.alignHoriz = 0;
@@ -85,7 +85,7 @@ protected:
         first.SetSpotColours(spots);
         group.pages.Add(first);
 
-        SourcePage second = PageFromPdf(m_pdf, 2, Mm);
+        SourcePage second = PageFromPdf(m_pdf, 2, AssignMm);
         second.scaleMode = ScaleFill;
         second.scale = 1.5;
         second.tags = {3};
@@ -112,14 +112,14 @@ protected:
     // Reads group number groupNumber of the binary file into a group with id 4.
     bool LoadBinary(const wxString& path, PageGroup& group, int groupNumber = 4,
                     std::vector<int32_t> fileIds = {3, 7}, std::vector<int32_t> jobIds = {3, 7},
-                    int documentUnit = Mm)
+                    int documentUnit = AssignMm)
     {
         VDataFile file(path, false);
         EXPECT_TRUE(file.IsUsable());
         PageGroupLoadArgs args;
         args.groupNumber = groupNumber;
         args.documentUnit = documentUnit;
-        args.fileUnit = Mm;
+        args.fileUnit = AssignMm;
         args.fileIds = std::move(fileIds);
         args.jobIds = std::move(jobIds);
         group.groupId = 4;
@@ -358,7 +358,7 @@ TEST_F(PageAssignmentFiles, XmlRoundTripRestoresTrimOfTurnedPages)
 
     XDataFile file(path, false);
     ASSERT_TRUE(file.IsUsable());
-    PageGroups groups(nullptr, Mm);
+    PageGroups groups(nullptr, AssignMm);
     groups.AddGroup(4);
     PageGroup& read = groups.FindGroup(4);
     TrimFormulaList formulas;
@@ -375,7 +375,7 @@ TEST_F(PageAssignmentFiles, XmlRoundTripRestoresTrimOfTurnedPages)
     for (int i = 0; i < 2; ++i)
     {
         SourcePage& page = *read.GetPageAt(i);
-        SourcePage fresh = PageFromPdf(page.fileName, page.pageNumber, Mm);
+        SourcePage fresh = PageFromPdf(page.fileName, page.pageNumber, AssignMm);
         fresh.rotation = page.rotation;
         fresh.scaleMode = page.scaleMode;
         fresh.scale = page.scale;
@@ -385,7 +385,7 @@ TEST_F(PageAssignmentFiles, XmlRoundTripRestoresTrimOfTurnedPages)
         fresh.tags = page.tags;
         page = fresh;
     }
-    groups.ApplyTrimFormulas(formulas, Mm);
+    groups.ApplyTrimFormulas(formulas, AssignMm);
 
     for (int i = 0; i < 3; ++i)
     {
@@ -419,7 +419,7 @@ TEST_F(PageAssignmentFiles, XmlGroupSmallerThanItsPageNumbers)
     XDataFile file(path, false);
     PageGroup read;
     read.groupId = 0;
-    ASSERT_TRUE(read.LoadXml(file, 0, 0, false, Mm, Mm, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(read.LoadXml(file, 0, 0, false, AssignMm, AssignMm, nullptr, nullptr, nullptr));
     ASSERT_EQ(read.GetPageCount(), 1);
     EXPECT_EQ(read.GetPage(0).pageNumber, 2);
 }
@@ -499,7 +499,7 @@ TEST_F(PageAssignmentFiles, XmlAssignmentsByNameOrderOrAll)
         PageGroup group;
         group.groupId = 0;
         TrimFormulaList formulas;
-        ASSERT_TRUE(group.LoadXml(file, 0, 0, false, Mm, Mm, nullptr, &job, &formulas));
+        ASSERT_TRUE(group.LoadXml(file, 0, 0, false, AssignMm, AssignMm, nullptr, &job, &formulas));
         ASSERT_EQ(group.GetPageCount(), c.pages);
         if (c.pages > 0)
         {

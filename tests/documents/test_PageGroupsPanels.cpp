@@ -1,6 +1,6 @@
 #include "PageGroups.h"
 #include "PageStripWindow.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 #include "WindowRegistry.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +15,13 @@
 namespace
 {
 // The toolkit, started once for the whole program (needs a display).
-class PanelsEnvironment : public testing::Environment
+class PanelsEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("documents_test_PageGroupsPanels")); }
-    void TearDown() override { wxEntryCleanup(); }
+    void SetUp() override { ASSERT_TRUE(vlx_test::DisplayToolkitStarted()); }
 };
 
-testing::Environment* const g_panelsEnvironment =
+testing::Environment* const PageGroupsPanelsEnvironment =
     testing::AddGlobalTestEnvironment(new PanelsEnvironment);
 
 // A page strip as the pages panel makes them: a window that shows a group

@@ -1,5 +1,5 @@
 #include "PageStripDrawing.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include "DisplayScale.h"
 #include "DrawPrimitives.h"
@@ -27,20 +27,19 @@ int FakeDpi()
     return 96;
 }
 
-class GuiEnvironment : public testing::Environment
+class GuiEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartToolkitForTests("pagestrip"));
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
         SetScreenDpiSource(&FakeDpi);
         ClearScreenDpiY();
         DisplayScaleCache = 1.0;
     }
-    void TearDown() override { wxEntryCleanup(); }
 };
 
-const auto* const environment = testing::AddGlobalTestEnvironment(new GuiEnvironment);
+const auto* const PageStripDrawingEnvironment = testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 SourcePage Page(const char* file, int32_t number, bool withKey)
 {

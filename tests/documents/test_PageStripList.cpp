@@ -15,16 +15,16 @@
 
 namespace
 {
-constexpr int32_t Key = 7;
-constexpr int32_t RowHeight = 20;
+constexpr int32_t StripKey = 7;
+constexpr int32_t StripRowHeight = 20;
 
-int FakeDpi()
+int StripListDpi()
 {
     return 96;
 }
 
 // A page of a file: "A1" is page 1 of file "A"; "-" is a blank page.
-SourcePage MakePage(const std::string& spec, std::initializer_list<int32_t> tags = {Key})
+SourcePage MakePage(const std::string& spec, std::initializer_list<int32_t> tags = {StripKey})
 {
     if (spec == "-")
     {
@@ -72,7 +72,7 @@ class PageStripListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetScreenDpiSource(&FakeDpi);
+        SetScreenDpiSource(&StripListDpi);
         DisplayScaleCache = 0;
     }
     void TearDown() override
@@ -82,7 +82,7 @@ protected:
     }
 
     PdfSoubory table;
-    PalPagesList list{RowHeight};
+    PalPagesList list{StripRowHeight};
 };
 
 class RecordingVeil : public PageStripBusyVeil
@@ -114,21 +114,21 @@ TEST_F(PageStripListTest, GathersConsecutivePagesOfOneFileUnderOneHeader)
         PageGroup group;
         for (const char* spec : c.pages)
             group.pages.Add(MakePage(spec));
-        PalPagesList fresh(RowHeight);
-        fresh.Rebuild(group, table, Key, nullptr);
+        PalPagesList fresh(StripRowHeight);
+        fresh.Rebuild(group, table, StripKey, nullptr);
         EXPECT_EQ(Describe(fresh), c.rows) << "pages: " << c.pages.size();
     }
 }
 
 TEST_F(PageStripListTest, EmptyListIsOneRowHighAndRowsAddABorder)
 {
-    EXPECT_EQ(list.GetHeight(), RowHeight);
+    EXPECT_EQ(list.GetHeight(), StripRowHeight);
     PageGroup group = MakeGroup({"A1", "-", "B1"});
-    list.Rebuild(group, table, Key, nullptr);
-    EXPECT_EQ(list.GetHeight(), 3 * RowHeight + 2);
-    list.Rebuild(PageGroup(), table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
+    EXPECT_EQ(list.GetHeight(), 3 * StripRowHeight + 2);
+    list.Rebuild(PageGroup(), table, StripKey, nullptr);
     EXPECT_EQ(list.GetRowCount(), 0);
-    EXPECT_EQ(list.GetHeight(), RowHeight);
+    EXPECT_EQ(list.GetHeight(), StripRowHeight);
 }
 
 TEST_F(PageStripListTest, HeaderStateAndFlagsSummariseTheRun)
@@ -139,10 +139,10 @@ TEST_F(PageStripListTest, HeaderStateAndFlagsSummariseTheRun)
         int32_t state;
     };
     const Case cases[] = {
-        {{{Key}, {Key, 3}, {Key}}, PageStateWithKey},
+        {{{StripKey}, {StripKey, 3}, {StripKey}}, PageStateWithKey},
         {{{}, {3}, {}}, PageStateWithoutKey},
-        {{{Key}, {}, {Key}}, PageStateMixed},
-        {{{}, {}, {Key}}, PageStateMixed},
+        {{{StripKey}, {}, {StripKey}}, PageStateMixed},
+        {{{}, {}, {StripKey}}, PageStateMixed},
     };
     for (const Case& c : cases)
     {
@@ -153,8 +153,8 @@ TEST_F(PageStripListTest, HeaderStateAndFlagsSummariseTheRun)
             page.tags = c.tags[i];
             group.pages.Add(page);
         }
-        PalPagesList fresh(RowHeight);
-        fresh.Rebuild(group, table, Key, nullptr);
+        PalPagesList fresh(StripRowHeight);
+        fresh.Rebuild(group, table, StripKey, nullptr);
         ASSERT_EQ(fresh.GetRowCount(), 1);
         EXPECT_EQ(fresh.GetRow(0)->state, c.state);
     }
@@ -166,7 +166,7 @@ TEST_F(PageStripListTest, HeaderStateAndFlagsSummariseTheRun)
     group.pages[1].selected = true;
     group.pages[2].boxesDiffer = true;
     table.SetFile("/jobs/A.pdf", 3, 0, 0, 0);
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     const PageList& header = *list.GetRow(0);
     EXPECT_TRUE(header.isHeader);
     EXPECT_TRUE(header.rotated);
@@ -182,7 +182,7 @@ TEST_F(PageStripListTest, HeaderStateAndFlagsSummariseTheRun)
     EXPECT_DOUBLE_EQ(header.rotatedSize.y, 297);
 
     // A file missing from the table has no page count.
-    list.Rebuild(MakeGroup({"C1"}), table, Key, nullptr);
+    list.Rebuild(MakeGroup({"C1"}), table, StripKey, nullptr);
     EXPECT_EQ(list.GetRow(0)->filePageCount, -1);
 }
 
@@ -196,18 +196,18 @@ TEST_F(PageStripListTest, PageRowsTakeThePageValues)
         bool usedElsewhere;
     };
     const Case cases[] = {
-        {{Key}, Key, PageStateWithKey, false},
-        {{Key, 3}, Key, PageStateWithKey, true},
-        {{3}, Key, PageStateWithoutKey, true},
-        {{TagAllImpositions}, Key, PageStateWithoutKey, false},
+        {{StripKey}, StripKey, PageStateWithKey, false},
+        {{StripKey, 3}, StripKey, PageStateWithKey, true},
+        {{3}, StripKey, PageStateWithoutKey, true},
+        {{TagAllImpositions}, StripKey, PageStateWithoutKey, false},
         {{3}, TagAllImpositions, PageStateWithoutKey, false},
-        {{}, Key, PageStateWithoutKey, false},
+        {{}, StripKey, PageStateWithoutKey, false},
     };
     for (const Case& c : cases)
     {
         SourcePage page = MakePage("A4");
         page.tags = c.tags;
-        PalPagesList fresh(RowHeight);
+        PalPagesList fresh(StripRowHeight);
         fresh.AppendPageRow(page, 5, c.key);
         const PageList& row = *fresh.GetRow(0);
         EXPECT_EQ(row.state, c.state);
@@ -223,8 +223,8 @@ TEST_F(PageStripListTest, PageRowsTakeThePageValues)
     page.scaleMode = ScaleFixed;
     page.scale = 0.5;
     page.current = true;
-    PalPagesList fresh(RowHeight);
-    fresh.AppendPageRow(page, 0, Key);
+    PalPagesList fresh(StripRowHeight);
+    fresh.AppendPageRow(page, 0, StripKey);
     const PageList& row = *fresh.GetRow(0);
     EXPECT_TRUE(row.rotated);
     EXPECT_TRUE(row.individual);
@@ -237,7 +237,7 @@ TEST_F(PageStripListTest, PageRowsTakeThePageValues)
     SourcePage blank = MakePage("-");
     blank.boxesDiffer = true;
     blank.fileName = "/jobs/leftover.pdf";
-    fresh.AppendPageRow(blank, 1, Key);
+    fresh.AppendPageRow(blank, 1, StripKey);
     EXPECT_FALSE(fresh.GetRow(1)->boxesChanged);
     EXPECT_TRUE(fresh.GetRow(1)->fileName.empty());
 }
@@ -245,14 +245,14 @@ TEST_F(PageStripListTest, PageRowsTakeThePageValues)
 TEST_F(PageStripListTest, ExpandAndCollapseInsertAndRemoveTheRunRows)
 {
     PageGroup group = MakeGroup({"A1", "A2", "A3", "-", "B1", "B2"});
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     ASSERT_EQ(Describe(list), (std::vector<std::string>{"H:A:3", "B@3", "H:B:2"}));
 
     PageList* blankRow = list.GetRow(1);
-    EXPECT_EQ(list.Expand(list.GetRow(0), group, Key), blankRow);
+    EXPECT_EQ(list.Expand(list.GetRow(0), group, StripKey), blankRow);
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:3+", "P:A:1@0", "P:A:2@1", "P:A:3@2", "B@3", "H:B:2"}));
     // The last header has no row after it.
-    EXPECT_EQ(list.Expand(list.GetRow(5), group, Key), nullptr);
+    EXPECT_EQ(list.Expand(list.GetRow(5), group, StripKey), nullptr);
     EXPECT_EQ(Describe(list).back(), "P:B:2@5");
 
     EXPECT_FALSE(list.Collapse(list.GetRow(0)));
@@ -261,39 +261,39 @@ TEST_F(PageStripListTest, ExpandAndCollapseInsertAndRemoveTheRunRows)
 
     // Clicks: a header toggles, a page row, a point below the rows or above
     // them does nothing.
-    EXPECT_TRUE(list.ToggleAt(wxPoint(5, 2 * RowHeight + 3), group, Key));
+    EXPECT_TRUE(list.ToggleAt(wxPoint(5, 2 * StripRowHeight + 3), group, StripKey));
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:3", "B@3", "H:B:2"}));
-    EXPECT_FALSE(list.ToggleAt(wxPoint(5, RowHeight), group, Key));
-    EXPECT_FALSE(list.ToggleAt(wxPoint(5, 3 * RowHeight), group, Key));
-    EXPECT_FALSE(list.ToggleAt(wxPoint(5, -3), group, Key));
+    EXPECT_FALSE(list.ToggleAt(wxPoint(5, StripRowHeight), group, StripKey));
+    EXPECT_FALSE(list.ToggleAt(wxPoint(5, 3 * StripRowHeight), group, StripKey));
+    EXPECT_FALSE(list.ToggleAt(wxPoint(5, -3), group, StripKey));
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:3", "B@3", "H:B:2"}));
-    EXPECT_TRUE(list.ToggleAt(wxPoint(5, 0), group, Key));
+    EXPECT_TRUE(list.ToggleAt(wxPoint(5, 0), group, StripKey));
     EXPECT_EQ(list.GetRowCount(), 6);
 }
 
 TEST_F(PageStripListTest, ExpandingAStaleRunShowsPlaceholderRows)
 {
     PageGroup group = MakeGroup({"A1", "A2"});
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     group.pages.RemoveAt(1);
-    list.Expand(list.GetRow(0), group, Key);
+    list.Expand(list.GetRow(0), group, StripKey);
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:2+", "P:A:1@0", "B@1"}));
     // The next rebuild sets it right.
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:1+", "P:A:1@0"}));
 }
 
 TEST_F(PageStripListTest, RebuildKeepsExpandedHeadersAndReusesRows)
 {
     PageGroup group = MakeGroup({"A1", "A2", "-", "B1"});
-    list.Rebuild(group, table, Key, nullptr);
-    list.Expand(list.GetRow(0), group, Key);
+    list.Rebuild(group, table, StripKey, nullptr);
+    list.Expand(list.GetRow(0), group, StripKey);
     const std::vector<std::string> before = Describe(list);
     std::vector<const PageList*> addresses;
     for (const auto& row : list.GetRows())
         addresses.push_back(row.get());
 
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     EXPECT_EQ(Describe(list), before);
     std::vector<const PageList*> after;
     for (const auto& row : list.GetRows())
@@ -303,19 +303,19 @@ TEST_F(PageStripListTest, RebuildKeepsExpandedHeadersAndReusesRows)
     // Fewer pages delete the rows at the end.
     group.pages.RemoveAt(3);
     group.pages.RemoveAt(2);
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:2+", "P:A:1@0", "P:A:2@1"}));
 }
 
 TEST_F(PageStripListTest, InsertedFileBeforeAnExpandedRunInheritsItsFlag)
 {
     PageGroup group = MakeGroup({"A1", "A2"});
-    list.Rebuild(group, table, Key, nullptr);
-    list.Expand(list.GetRow(0), group, Key);
+    list.Rebuild(group, table, StripKey, nullptr);
+    list.Expand(list.GetRow(0), group, StripKey);
     const PageList* oldHeader = list.GetRow(0);
 
     group.pages.Insert(MakePage("B1"), 0);
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     EXPECT_EQ(Describe(list),
               (std::vector<std::string>{"H:B:1+", "P:B:1@0", "H:A:2+", "P:A:1@1", "P:A:2@2"}));
     EXPECT_EQ(list.GetRow(0), oldHeader);
@@ -323,9 +323,9 @@ TEST_F(PageStripListTest, InsertedFileBeforeAnExpandedRunInheritsItsFlag)
     // Headers past the saved ones start collapsed; blank rows that no page
     // needs any more are dropped on the way.
     PageGroup blanks = MakeGroup({"-", "-", "-"});
-    PalPagesList other(RowHeight);
-    other.Rebuild(blanks, table, Key, nullptr);
-    other.Rebuild(MakeGroup({"C1", "D1"}), table, Key, nullptr);
+    PalPagesList other(StripRowHeight);
+    other.Rebuild(blanks, table, StripKey, nullptr);
+    other.Rebuild(MakeGroup({"C1", "D1"}), table, StripKey, nullptr);
     EXPECT_EQ(Describe(other), (std::vector<std::string>{"H:C:1", "H:D:1"}));
 }
 
@@ -334,15 +334,15 @@ TEST_F(PageStripListTest, ExpandWhereSelectedAndSetAllExpanded)
     PageGroup group = MakeGroup({"A1", "A2", "-", "B1", "C1", "C2"});
     group.pages[1].selected = true;
     group.pages[5].selected = true;
-    list.Rebuild(group, table, Key, nullptr);
-    EXPECT_TRUE(list.ExpandWhereSelected(group, Key));
+    list.Rebuild(group, table, StripKey, nullptr);
+    EXPECT_TRUE(list.ExpandWhereSelected(group, StripKey));
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:2+", "P:A:1@0", "P:A:2@1", "B@2", "H:B:1", "H:C:2+",
                                                         "P:C:1@4", "P:C:2@5"}));
-    EXPECT_FALSE(list.ExpandWhereSelected(group, Key));
+    EXPECT_FALSE(list.ExpandWhereSelected(group, StripKey));
 
-    EXPECT_TRUE(list.SetAllExpanded(false, group, Key));
+    EXPECT_TRUE(list.SetAllExpanded(false, group, StripKey));
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:2", "B@2", "H:B:1", "H:C:2"}));
-    EXPECT_TRUE(list.SetAllExpanded(true, group, Key));
+    EXPECT_TRUE(list.SetAllExpanded(true, group, StripKey));
     EXPECT_EQ(Describe(list), (std::vector<std::string>{"H:A:2+", "P:A:1@0", "P:A:2@1", "B@2", "H:B:1+", "P:B:1@3",
                                                         "H:C:2+", "P:C:1@4", "P:C:2@5"}));
 }
@@ -350,15 +350,15 @@ TEST_F(PageStripListTest, ExpandWhereSelectedAndSetAllExpanded)
 TEST_F(PageStripListTest, CheckBoxClicksFlipTheRowState)
 {
     PageGroup group;
-    group.pages.Add(MakePage("A1", {Key}));
+    group.pages.Add(MakePage("A1", {StripKey}));
     group.pages.Add(MakePage("A2", {}));
-    group.pages.Add(MakePage("A3", {Key}));
+    group.pages.Add(MakePage("A3", {StripKey}));
     group.pages.Add(MakePage("-", {}));
     group.pages[1].selected = true;
-    list.Rebuild(group, table, Key, nullptr);
+    list.Rebuild(group, table, StripKey, nullptr);
     ASSERT_EQ(list.GetRowCount(), 2);
     list.GetRow(0)->checkBoxRect = wxRect(100, 2, 16, 16);
-    list.GetRow(1)->checkBoxRect = wxRect(100, RowHeight + 2, 16, 16);
+    list.GetRow(1)->checkBoxRect = wxRect(100, StripRowHeight + 2, 16, 16);
 
     int32_t first = -1, last = -1;
     bool wasMixed = false, isHeader = false, selected = false;
@@ -373,7 +373,7 @@ TEST_F(PageStripListTest, CheckBoxClicksFlipTheRowState)
     EXPECT_FALSE(wasMixed);
     EXPECT_EQ(list.GetRow(0)->state, PageStateWithoutKey);
 
-    ASSERT_TRUE(list.HitCheckBox(wxPoint(108, RowHeight + 10), first, last, wasMixed, isHeader, selected));
+    ASSERT_TRUE(list.HitCheckBox(wxPoint(108, StripRowHeight + 10), first, last, wasMixed, isHeader, selected));
     EXPECT_EQ(first, 3);
     EXPECT_EQ(last, 3);
     EXPECT_FALSE(isHeader);
@@ -381,7 +381,7 @@ TEST_F(PageStripListTest, CheckBoxClicksFlipTheRowState)
     EXPECT_EQ(list.GetRow(1)->state, PageStateWithKey);
 
     // Beside a box, past its edge, below the last row or above the first.
-    const wxPoint misses[] = {{99, 5}, {116, 5}, {105, 18}, {105, 2 * RowHeight + 5}, {105, -1}};
+    const wxPoint misses[] = {{99, 5}, {116, 5}, {105, 18}, {105, 2 * StripRowHeight + 5}, {105, -1}};
     for (const wxPoint& p : misses)
     {
         EXPECT_FALSE(list.HitCheckBox(p, first, last, wasMixed, isHeader, selected)) << p.x << "," << p.y;
@@ -395,7 +395,7 @@ TEST_F(PageStripListTest, RefreshRebuildsOnlyWhileEnabled)
     PageGroup group = MakeGroup({"A1", "B1"});
     group.changeStamp = -1;
     list.enabled = false;
-    list.Refresh(group, table, Key, 42, nullptr, 5);
+    list.Refresh(group, table, StripKey, 42, nullptr, 5);
     EXPECT_EQ(list.GetRowCount(), 0);
     EXPECT_FALSE(list.valid);
     EXPECT_EQ(list.lastKey, -1);
@@ -403,10 +403,10 @@ TEST_F(PageStripListTest, RefreshRebuildsOnlyWhileEnabled)
     EXPECT_EQ(GetPageListUnit(), 5);
 
     list.enabled = true;
-    list.Refresh(group, table, Key, 42, nullptr, 1);
+    list.Refresh(group, table, StripKey, 42, nullptr, 1);
     EXPECT_EQ(list.GetRowCount(), 2);
     EXPECT_TRUE(list.valid);
-    EXPECT_EQ(list.lastKey, Key);
+    EXPECT_EQ(list.lastKey, StripKey);
     EXPECT_EQ(group.changeStamp, 42);
     EXPECT_EQ(GetPageListUnit(), 1);
 }
@@ -435,10 +435,10 @@ TEST_F(PageStripListTest, LongRebuildVeilsTheStripOnce)
     for (const Case& c : cases)
     {
         std::size_t reads = 0;
-        PalPagesList fresh(RowHeight);
+        PalPagesList fresh(StripRowHeight);
         fresh.SetClock([&]() { return c.readings[std::min(reads++, c.readings.size() - 1)]; });
         RecordingVeil veil;
-        fresh.Rebuild(group, table, Key, &veil);
+        fresh.Rebuild(group, table, StripKey, &veil);
         EXPECT_EQ(veil.calls, c.veil);
         EXPECT_EQ(reads, c.checks);
         EXPECT_EQ(fresh.GetRow(0)->pageNumber, 1000);

@@ -9,13 +9,13 @@
 namespace
 {
 const wxString File = "a.pdf";
-const CommandRect Page{0.0, 100.0, 100.0, 100.0}; // left, top, width, height; y up
+const CommandRect RequestPage{0.0, 100.0, 100.0, 100.0}; // left, top, width, height; y up
 const PreviewFitBox NoFit;
 
 // A waiting entry at one pixel per point, made ready as a reply would.
 std::unique_ptr<prewBMPEntry> ReadyEntry(bool pdfium = true)
 {
-    auto entry = std::make_unique<prewBMPEntry>(1, File, 1, 1.0, 1.0, Page, 0, 0, 7, false, NoFit,
+    auto entry = std::make_unique<prewBMPEntry>(1, File, 1, 1.0, 1.0, RequestPage, 0, 0, 7, false, NoFit,
                                                 false, pdfium);
     entry->pending = false;
     return entry;
@@ -34,7 +34,7 @@ wxImage Gradient(int width, int height)
 prewImg ImageAtScale(double scale, bool pdfium = true)
 {
     const int size = static_cast<int>(100 * scale);
-    prewBMPEntry source(1, Gradient(size, size), File, 1, scale, scale, Page, 0, 0, 7, false, NoFit,
+    prewBMPEntry source(1, Gradient(size, size), File, 1, scale, scale, RequestPage, 0, 0, 7, false, NoFit,
                         false, pdfium);
     return prewImg(source);
 }
@@ -42,11 +42,11 @@ prewImg ImageAtScale(double scale, bool pdfium = true)
 
 TEST(PreviewRectangles, ContainmentAllowsSlackAndOverlapIsClamped)
 {
-    EXPECT_TRUE(ContainsWithSlack(Page, CommandRect{-0.9, 100.9, 101.8, 101.8}, 1.0));
-    EXPECT_FALSE(ContainsWithSlack(Page, CommandRect{-1.1, 100.0, 10.0, 10.0}, 1.0));
-    EXPECT_FALSE(ContainsWithSlack(Page, CommandRect{0.0, 100.0, 10.0, 101.0}, 0.0));
-    EXPECT_NEAR(OverlapArea(Page, CommandRect{50.0, 50.0, 100.0, 100.0}, 0.0), 50.0 * 50.0, 0.1);
-    EXPECT_NEAR(OverlapArea(Page, CommandRect{200.0, 50.0, 10.0, 10.0}, 0.0), 0.0, 1e-12);
+    EXPECT_TRUE(ContainsWithSlack(RequestPage, CommandRect{-0.9, 100.9, 101.8, 101.8}, 1.0));
+    EXPECT_FALSE(ContainsWithSlack(RequestPage, CommandRect{-1.1, 100.0, 10.0, 10.0}, 1.0));
+    EXPECT_FALSE(ContainsWithSlack(RequestPage, CommandRect{0.0, 100.0, 10.0, 101.0}, 0.0));
+    EXPECT_NEAR(OverlapArea(RequestPage, CommandRect{50.0, 50.0, 100.0, 100.0}, 0.0), 50.0 * 50.0, 0.1);
+    EXPECT_NEAR(OverlapArea(RequestPage, CommandRect{200.0, 50.0, 10.0, 10.0}, 0.0), 0.0, 1e-12);
 }
 
 TEST(PreviewBitmapEntry, WaitingEntryGetsBitmapOfRoundedSize)
@@ -126,7 +126,7 @@ TEST(PreviewBitmapEntry, MatchNeedsTheWholeRequestKey)
     EXPECT_EQ(entry.Match(File, 1, 1.0, 1.0, inside, 1, overlap, 0, 7, NoFit, false), 0);
     EXPECT_EQ(entry.Match(File, 1, 1.0, 1.0, inside, 0, overlap, 0, 7, NoFit, true), 0);
 
-    prewBMPEntry fitted(1, Gradient(10, 10), File, 1, 1.0, 1.0, Page, 0, 0, 7, false,
+    prewBMPEntry fitted(1, Gradient(10, 10), File, 1, 1.0, 1.0, RequestPage, 0, 0, 7, false,
                         PreviewFitBox{50, 80}, true, true);
     EXPECT_EQ(
         fitted.Match(File, 1, 1.0, 1.0, inside, 0, overlap, 0, 7, PreviewFitBox{50.0004, 80}, true),
@@ -138,7 +138,7 @@ TEST(PreviewBitmapEntry, MatchNeedsTheWholeRequestKey)
 
 TEST(PreviewBitmapEntry, TakeBitmapSharesPixelsAndKeepsRequestedTopInFitMode)
 {
-    prewBMPEntry entry(1, Gradient(4, 4), File, 1, 1.0, 1.0, Page, 0, 0, 7, false,
+    prewBMPEntry entry(1, Gradient(4, 4), File, 1, 1.0, 1.0, RequestPage, 0, 0, 7, false,
                        PreviewFitBox{10, 10}, true, true);
     entry.resultRect = CommandRect{1, 50, 20, 30};
     wxImage out;
@@ -162,13 +162,13 @@ TEST(PreviewBitmapEntry, ReleaseViewerKeepsRecentAndPendingUses)
     EXPECT_TRUE(entry.ReleaseViewer(8, 6, false));
     EXPECT_TRUE(entry.ReleaseViewer(8, 6, false)) << "nobody uses it";
 
-    prewBMPEntry waiting(1, File, 1, 1.0, 1.0, Page, 0, 0, 7, false, NoFit, false, true);
+    prewBMPEntry waiting(1, File, 1, 1.0, 1.0, RequestPage, 0, 0, 7, false, NoFit, false, true);
     EXPECT_FALSE(waiting.ReleaseViewer(7, 100, true));
 }
 
 TEST(PreviewBitmapEntry, BusyEntryIsJudgedBySizeItWasCreatedWith)
 {
-    prewBMPEntry entry(1, File, 1, 1.0, 1.0, Page, 0, 0, 7, false, NoFit, false, true);
+    prewBMPEntry entry(1, File, 1, 1.0, 1.0, RequestPage, 0, 0, 7, false, NoFit, false, true);
     entry.MarkBusy();
     entry.bitmap = wxImage(); // the renderer is replacing it
     EXPECT_EQ(entry.Bytes(), 100 * 100 * 3);
@@ -179,7 +179,7 @@ TEST(PreviewBitmapEntry, BusyEntryIsJudgedBySizeItWasCreatedWith)
 
 TEST(PreviewImage, BuiltFromBitmapEntry)
 {
-    prewBMPEntry usable(1, Gradient(10, 10), File, 3, 0.0, 0.1, Page, 2, 6, 7, true, NoFit, false,
+    prewBMPEntry usable(1, Gradient(10, 10), File, 3, 0.0, 0.1, RequestPage, 2, 6, 7, true, NoFit, false,
                         true);
     usable.MarkUsed(2, 8);
     prewImg image(usable);

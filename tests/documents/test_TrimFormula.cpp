@@ -18,7 +18,7 @@ using namespace pagelist_test;
 namespace
 {
 
-[[maybe_unused]] testing::Environment* const wxEnvironment =
+[[maybe_unused]] testing::Environment* const TrimFormulaEnvironment =
     testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 constexpr int Mm = 1;

@@ -29,7 +29,7 @@ using namespace pagelist_test;
 namespace
 {
 
-constexpr int Mm = 1;
+constexpr int ListMm = 1;
 constexpr int JobThread = 17;
 
 class TextsEnvironment : public testing::Environment
@@ -43,7 +43,7 @@ public:
     void TearDown() override { wxUninitialize(); }
 };
 
-[[maybe_unused]] testing::Environment* const textsEnvironment =
+[[maybe_unused]] testing::Environment* const XmlPageListEnvironment =
     testing::AddGlobalTestEnvironment(new TextsEnvironment);
 
 // A data file that counts how often a page's number is evaluated.
@@ -107,7 +107,7 @@ protected:
         m_group.groupId = groupId;
         m_formulas.Clear();
         Outcome outcome;
-        outcome.loaded = m_group.LoadXml(file, JobThread, groupId, false, Mm, Mm, &m_inputs, &m_job,
+        outcome.loaded = m_group.LoadXml(file, JobThread, groupId, false, ListMm, ListMm, &m_inputs, &m_job,
                                          &m_formulas);
         outcome.evaluations = file.evaluations;
         for (int i = 0; i < m_group.GetPageCount(); ++i)
@@ -407,7 +407,7 @@ TEST_F(XmlPageLists, WithoutAListEveryInputPageOfTheGroup)
     XDataFile file(m_folder.Write("empty.xml", "<?xml version=\"1.0\"?><vorlex-radozur/>"), false);
     PageGroup group;
     group.groupId = 0;
-    EXPECT_FALSE(group.LoadXml(file, JobThread, 0, false, Mm, Mm, nullptr, &m_job, nullptr));
+    EXPECT_FALSE(group.LoadXml(file, JobThread, 0, false, ListMm, ListMm, nullptr, &m_job, nullptr));
 }
 
 TEST_F(XmlPageLists, FilesThatCannotBeReadFailTheJob)
@@ -591,7 +591,7 @@ TEST_F(XmlPageLists, HostileListsAreBounded)
         ASSERT_TRUE(file.FindValueAnywhere(0, PageTags::GroupBlock, true));
         PageGroup group;
         group.groupId = 0;
-        XmlPageListReader reader(file, group, JobThread, PageGroup::MaxListedPages, Mm, &m_inputs,
+        XmlPageListReader reader(file, group, JobThread, PageGroup::MaxListedPages, ListMm, &m_inputs,
                                  &m_job, &m_formulas, bounds);
         // The reason goes to the caller that asks for it, and to nobody
         // else.

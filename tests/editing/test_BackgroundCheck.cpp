@@ -30,7 +30,7 @@ public:
     void TearDown() override { wxUninitialize(); }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const BackgroundCheckEnvironment =
     ::testing::AddGlobalTestEnvironment(new WxBaseEnvironment);
 
 TEST(CheckResultTest, ListsKeepOneCopyOfEachText)

@@ -17,7 +17,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const CheckFrameEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 class CheckFrameTest : public ::testing::Test

@@ -15,7 +15,7 @@
 namespace
 {
 
-::testing::Environment* const g_wx =
+::testing::Environment* const CheckSeveritiesEnvironment =
     ::testing::AddGlobalTestEnvironment(new stored_settings::WxLibrary);
 
 using Pairs = std::vector<std::pair<int, int>>;

@@ -18,7 +18,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const CustomCheckWindowEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 class CustomCheckWindowTest : public ::testing::Test

@@ -26,7 +26,7 @@ using namespace sheet_test;
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const ExportSheetSideEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 std::atomic<bool> cancelled{false};

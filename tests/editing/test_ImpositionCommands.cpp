@@ -816,16 +816,16 @@ TEST(ImpositionCommands, ShiftExtent)
     }
 }
 
-int editMode = -1;
+int commandEditMode = -1;
 
 // An editing-mode record (6 guides) and a Shift key for one test.
 struct GuidesScope
 {
     explicit GuidesScope(bool shift)
     {
-        editMode = 6;
+        commandEditMode = 6;
         EditingServices editing;
-        editing.getEditMode = [](const DataProstredi*) { return editMode; };
+        editing.getEditMode = [](const DataProstredi*) { return commandEditMode; };
         SetEditingServices(editing);
         CommandServices commands;
         commands.isShiftDown = shift ? +[]() { return true; } : +[]() { return false; };

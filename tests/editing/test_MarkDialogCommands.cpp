@@ -11,7 +11,7 @@
 #include "PaletteServices.h"
 #include "RichText.h"
 #include "SourceCheckEngine.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -159,22 +159,21 @@ struct DialogScope
 // whether the controller has one.
 wxFrame* mainWindow = nullptr;
 
-class WxEnvironment : public ::testing::Environment
+class WxEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartToolkitForTests("markdialogs"));
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
         mainWindow = new wxFrame(nullptr, wxID_ANY, wxS("main"));
     }
     void TearDown() override
     {
         mainWindow->Destroy();
-        wxEntryCleanup();
     }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const MarkDialogCommandsEnvironment =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 void WithWindow(Montaz& m)
@@ -182,9 +181,9 @@ void WithWindow(Montaz& m)
     static_cast<RecordingController*>(m.document->GetControllerServices())->mainWindow = mainWindow;
 }
 
-constexpr int NotAsked = -1;
+constexpr int DialogNotAsked = -1;
 
-struct Case
+struct DialogCase
 {
     const char* name;
     std::function<void(Montaz&)> setup;
@@ -195,17 +194,17 @@ struct Case
     bool value;
     bool changed;
     std::function<void(Montaz&)> effect;
-    // Checked or enabled state of stateId afterwards (NotAsked to skip).
+    // Checked or enabled state of stateId afterwards (DialogNotAsked to skip).
     int stateId = 0;
-    int checked = NotAsked;
-    int enabled = NotAsked;
+    int checked = DialogNotAsked;
+    int enabled = DialogNotAsked;
     // The undo title when it is the command's own.
     const char* title = nullptr;
 };
 
-void RunCases(const std::vector<Case>& cases)
+void RunDialogCases(const std::vector<DialogCase>& cases)
 {
-    for (const Case& c : cases)
+    for (const DialogCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         DialogScope scope;
@@ -226,13 +225,13 @@ void RunCases(const std::vector<Case>& cases)
         }
         EXPECT_EQ(!c.changed, f.montaz.layoutvalid);
         c.effect(f.montaz);
-        if (c.checked != NotAsked)
+        if (c.checked != DialogNotAsked)
         {
             bool checked = c.checked == 0;
             EXPECT_TRUE(f.montaz.GetCommandCheck(c.stateId, checked));
             EXPECT_EQ(c.checked == 1, checked);
         }
-        if (c.enabled != NotAsked)
+        if (c.enabled != DialogNotAsked)
         {
             bool enabled = c.enabled == 0;
             EXPECT_TRUE(f.montaz.GetCommandEnable(c.stateId, enabled));
@@ -241,7 +240,7 @@ void RunCases(const std::vector<Case>& cases)
     }
 }
 
-void Nothing(Montaz&) {}
+void DoNothing(Montaz&) {}
 
 bool SameColour(const Barva& a, const Barva& b)
 {
@@ -250,7 +249,7 @@ bool SameColour(const Barva& a, const Barva& b)
 
 TEST(MarkDialogCommands, ColoursOfThePrintersMarks)
 {
-    RunCases({
+    RunDialogCases({
         {"6604 stores the trim-mark colour", WithWindow, false, 6604, true, true,
          [](Montaz& m)
          {
@@ -290,7 +289,7 @@ TEST(MarkDialogCommands, ColoursOfThePrintersMarks)
              m.marks.trimcolor = d.colour;
          },
          false, 6604, true, false, [](Montaz&) { EXPECT_EQ(1u, d.colourOffered.size()); }},
-        {"6604 without a main window asks nothing", Nothing, false, 6604, true, false,
+        {"6604 without a main window asks nothing", DoNothing, false, 6604, true, false,
          [](Montaz&) { EXPECT_TRUE(d.colourOffered.empty()); }},
         {"6604 while the interface is busy elsewhere",
          [](Montaz& m)
@@ -337,7 +336,7 @@ double ReadBack(Montaz& m, int id)
 
 TEST(MarkDialogCommands, FontOfTheMarkText)
 {
-    RunCases({
+    RunDialogCases({
         {"6714 face, size, style and weight", TextMark, false, 6714, true, true,
          [](Montaz& m)
          {
@@ -418,7 +417,7 @@ TextAttr FormatAt(Montaz& m, int position)
 
 TEST(MarkDialogCommands, FontOfTheEditorSelection)
 {
-    RunCases({
+    RunDialogCases({
         // Only the weight changed: the range gets the weight alone, the
         // rest of the text keeps the mark's own format.
         {"6715 bold for the selected word", SelectHello, false, 6715, true, true,
@@ -494,7 +493,7 @@ TEST(MarkDialogCommands, FontOfTheEditorSelection)
 
 TEST(MarkDialogCommands, EditorFocusAfterATextMark)
 {
-    RunCases({
+    RunDialogCases({
         // The text-detail editor is not open: the palette's editor gets the
         // focus.
         {"6726 adds a text mark and focuses the editor", [](Montaz&) { d.openEditors = {7401}; },
@@ -505,13 +504,13 @@ TEST(MarkDialogCommands, EditorFocusAfterATextMark)
              EXPECT_EQ(CustomMark::KindText, Only(m).kind);
              EXPECT_EQ((std::vector<int>{7402, 7401}), d.focusAsked);
          },
-         0, NotAsked, NotAsked, "UNDO/CUSTOMMARKADD"},
+         0, DialogNotAsked, DialogNotAsked, "UNDO/CUSTOMMARKADD"},
         {"6726 with the text-detail editor open",
          [](Montaz&) {
              d.openEditors = {7401, 7402};
          },
          false, 6726, true, true,
-         [](Montaz&) { EXPECT_EQ((std::vector<int>{7402}), d.focusAsked); }, 0, NotAsked, NotAsked,
+         [](Montaz&) { EXPECT_EQ((std::vector<int>{7402}), d.focusAsked); }, 0, DialogNotAsked, DialogNotAsked,
          "UNDO/CUSTOMMARKADD"},
     });
 }
@@ -526,7 +525,7 @@ void SheetLine(Montaz& m)
 
 TEST(MarkDialogCommands, SizedToTheFrame)
 {
-    RunCases({
+    RunDialogCases({
         // The line keeps its drawn length of 100 as 100 - 450.
         {"6520 line follows the sheet", SheetLine, false, 6520, true, true,
          [](Montaz& m)
@@ -559,7 +558,7 @@ TEST(MarkDialogCommands, SizedToTheFrame)
         {"7013 toggles a rectangle",
          [](Montaz& m) { m.marks.GetCustomMarks().AddNewMark(CustomMark::KindRectangle); }, true,
          7013, true, true, [](Montaz& m) { EXPECT_TRUE(Only(m).sizedToFrame); }, 6520, 1},
-        {"7013 without a selected mark", Nothing, true, 7013, true, false,
+        {"7013 without a selected mark", DoNothing, true, 7013, true, false,
          [](Montaz& m) { EXPECT_EQ(0, m.marks.GetCustomMarkCount()); }},
     });
 }
@@ -589,7 +588,7 @@ void PlatePalette(Montaz& m)
 
 TEST(MarkDialogCommands, SheetSizeAndPlatePalettes)
 {
-    RunCases({
+    RunDialogCases({
         {"7352 size, margins, preset and orientation", SheetPalette, true, 7352, true, true,
          [](Montaz& m)
          {
@@ -643,7 +642,7 @@ TEST(MarkDialogCommands, SheetSizeAndPlatePalettes)
              m.autosheetsize = true;
          },
          true, 7352, true, true, [](Montaz& m) { EXPECT_FALSE(m.autosheetsize); }},
-        {"7352 without a main window reads nothing", Nothing, true, 7352, true, false,
+        {"7352 without a main window reads nothing", DoNothing, true, 7352, true, false,
          [](Montaz&) { EXPECT_EQ(0, d.sheetReads); }},
         {"7352 palette not open",
          [](Montaz& m)
@@ -665,14 +664,14 @@ TEST(MarkDialogCommands, SheetSizeAndPlatePalettes)
              EXPECT_TRUE(m.plateassheet);
              EXPECT_TRUE(m.plate);
          },
-         7378, NotAsked, 0},
+         7378, DialogNotAsked, 0},
         {"7378 in the standard mode the plate stays off",
          [](Montaz& m)
          {
              PlatePalette(m);
              m.document->mode = DataProstredi::ModeStandard;
          },
-         true, 7378, true, true, [](Montaz& m) { EXPECT_FALSE(m.plate); }, 7378, NotAsked, 1},
+         true, 7378, true, true, [](Montaz& m) { EXPECT_FALSE(m.plate); }, 7378, DialogNotAsked, 1},
         {"7378 what the imposition has",
          [](Montaz& m)
          {

@@ -18,11 +18,11 @@ using namespace command_test;
 namespace
 {
 
-std::vector<Montaz*> order;
+std::vector<Montaz*> dragOrder;
 
-std::vector<Montaz*> JobOrder(const DataProstredi*)
+std::vector<Montaz*> DragJobOrder(const DataProstredi*)
 {
-    return order;
+    return dragOrder;
 }
 
 // Two impositions of one job. The first holds three marks on the sheet, in
@@ -37,11 +37,11 @@ protected:
         for (int i = 0; i < 2; ++i)
         {
             jobs.push_back(std::make_unique<Montaz>(&document, i + 1, i, nullptr));
-            order.push_back(jobs.back().get());
+            dragOrder.push_back(jobs.back().get());
             jobs.back()->sheetcount = 2;
             jobs.back()->currentsheet = 1;
         }
-        SetJobOrderLookup(&JobOrder);
+        SetJobOrderLookup(&DragJobOrder);
         AddMark(0, CustomMark::AnchorNear, 10, 20).stepping = true;
         AddMark(0, CustomMark::AnchorFar, 30, 40);
         AddMark(0, CustomMark::AnchorNear, 50, 60);
@@ -57,7 +57,7 @@ protected:
     ~MarkDragTest() override
     {
         SetJobOrderLookup(nullptr);
-        order.clear();
+        dragOrder.clear();
     }
 
     CustomMark& AddMark(int imposition, int anchor, double x, double y)

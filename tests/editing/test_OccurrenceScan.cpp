@@ -25,7 +25,7 @@ using namespace sheet_test;
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const OccurrenceScanEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 // (sheet, position, back) of one listed occurrence.

@@ -4,7 +4,7 @@
 #include "CanvasFlash.h"
 #include "MontazView.h"
 #include "PositionFlash.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,13 @@
 namespace
 {
 
-class WxEnvironment : public ::testing::Environment
+class WxEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("positionflash")); }
-    void TearDown() override { wxEntryCleanup(); }
+    void SetUp() override { ASSERT_TRUE(vlx_test::DisplayToolkitStarted()); }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const PositionFlashEnvironment =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 // Writes down what the flash asks of the canvas, one line a call.

@@ -21,7 +21,7 @@ using namespace sheet_test;
 namespace
 {
 
-std::vector<int> Codes(const ErrorMessages& list)
+std::vector<int> MarkCodes(const ErrorMessages& list)
 {
     std::vector<int> codes;
     for (std::size_t i = 0; i < list.GetCount(); ++i)
@@ -124,7 +124,7 @@ protected:
     {
         ErrorMessages list(nullptr);
         Run(list);
-        return Codes(list);
+        return MarkCodes(list);
     }
 
     TempFolder folder;
@@ -270,7 +270,7 @@ TEST_F(PreflightMarks, EmptyFieldsAreListedBySheetAndRecord)
     AddFieldText({2}, {0, 0, 2});
     ErrorMessages list(nullptr);
     Run(list);
-    ASSERT_EQ(Codes(list), (std::vector<int>{92}));
+    ASSERT_EQ(MarkCodes(list), (std::vector<int>{92}));
     EXPECT_EQ(Numbers(list.Item(0).sheets), (std::vector<int>{2, 3}));
     EXPECT_EQ(Numbers(list.Item(0).records), (std::vector<int>{2, 3}));
 
@@ -279,7 +279,7 @@ TEST_F(PreflightMarks, EmptyFieldsAreListedBySheetAndRecord)
     AddFieldText({1}, {119});
     ErrorMessages beyond(nullptr);
     Run(beyond);
-    ASSERT_EQ(Codes(beyond), (std::vector<int>{91, 92}));
+    ASSERT_EQ(MarkCodes(beyond), (std::vector<int>{91, 92}));
     EXPECT_EQ(Numbers(beyond.Item(1).sheets), (std::vector<int>{1}));
     EXPECT_TRUE(beyond.Item(1).records.IsEmpty());
 }
@@ -333,7 +333,7 @@ TEST_F(PreflightMarks, BarcodesWithoutDataOrWithBadData)
     ErrorMessages list(nullptr);
     Run(list);
     // The empty field is variable data missing, and a barcode without data.
-    ASSERT_EQ(Codes(list), (std::vector<int>{92, 77}));
+    ASSERT_EQ(MarkCodes(list), (std::vector<int>{92, 77}));
     EXPECT_EQ(Numbers(list.Item(1).sheets), (std::vector<int>{3}));
     EXPECT_EQ(Numbers(list.Item(1).records), (std::vector<int>{3}));
     EXPECT_EQ(list.Item(1).text,
@@ -349,7 +349,7 @@ TEST_F(PreflightMarks, BarcodesWithoutDataOrWithBadData)
     SetRecords(partly, {3, 3, 3});
     ErrorMessages bad(nullptr);
     Run(bad);
-    ASSERT_EQ(Codes(bad), (std::vector<int>{76}));
+    ASSERT_EQ(MarkCodes(bad), (std::vector<int>{76}));
     EXPECT_EQ(Numbers(bad.Item(0).sheets), (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(bad.Item(0).text.StartsWith(wxS("Barcode 1-Barcode: "))) << bad.Item(0).text;
 }
@@ -376,7 +376,7 @@ TEST_F(PreflightMarks, BarcodesThatChangeTheirDataSaySo)
     addStatic(40, wxS("1234567"));
     ErrorMessages list(nullptr);
     Run(list);
-    ASSERT_EQ(Codes(list), (std::vector<int>{76, 76, 76}));
+    ASSERT_EQ(MarkCodes(list), (std::vector<int>{76, 76, 76}));
 
     const wxString changed = GetTextForKey(wxS("CHECKMESS/BARCODEERROR"));
     EXPECT_EQ(list.Item(0).text,
@@ -400,7 +400,7 @@ TEST_F(PreflightMarks, BarcodesThatChangeTheirDataSaySo)
     first.AddDataWarning(wxS("left over"));
     ErrorMessages again(nullptr);
     Run(again);
-    EXPECT_EQ(Codes(again), (std::vector<int>{76, 76, 76}));
+    EXPECT_EQ(MarkCodes(again), (std::vector<int>{76, 76, 76}));
     EXPECT_FALSE(first.HasWarnings());
 }
 
@@ -415,7 +415,7 @@ TEST_F(PreflightMarks, MarkMessagesNameTheirMarks)
     }
     ErrorMessages list(nullptr);
     Run(list);
-    ASSERT_EQ(Codes(list), (std::vector<int>{62, 90, 62, 90}));
+    ASSERT_EQ(MarkCodes(list), (std::vector<int>{62, 90, 62, 90}));
     const wxString suffix = GetTextForKey(wxS("CUSTOM/NONPRINTABLESUFFIX"));
     const wxString kind = CustomMark::KindName(CustomMark::KindRectangle);
     EXPECT_EQ(list.Item(0).text, FormatMsgStr(GetTextForKey(wxS("CHECKMESS/INVISIBLEOBJECT")),

@@ -22,7 +22,7 @@ struct Expected
     std::vector<int> sheets;
 };
 
-std::vector<int> Numbers(const SortedIntArray& list)
+std::vector<int> SheetNumbers(const SortedIntArray& list)
 {
     return std::vector<int>(list.begin(), list.end());
 }
@@ -34,7 +34,7 @@ void ExpectMessages(const ErrorMessages& list, const std::vector<Expected>& expe
     for (std::size_t i = 0; i < expected.size(); ++i)
     {
         EXPECT_EQ(list.Item(i).code, expected[i].code) << name << " message " << i;
-        EXPECT_EQ(Numbers(list.Item(i).sheets), expected[i].sheets) << name << " message " << i;
+        EXPECT_EQ(SheetNumbers(list.Item(i).sheets), expected[i].sheets) << name << " message " << i;
     }
 }
 
@@ -292,7 +292,7 @@ TEST_F(PreflightChecks, SheetMessagesCarryTheirTexts)
 
     ASSERT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(list.Item(0).code, 8);
-    EXPECT_EQ(Numbers(list.Item(0).sheets), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(SheetNumbers(list.Item(0).sheets), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(list.Item(0).text, GetTextForKey(wxS("CHECKMESS/FREESHEET")));
     EXPECT_EQ(list.Item(1).code, 10);
     EXPECT_EQ(list.Item(1).text, wxS("4 pages did not fit on the sheets."));
@@ -520,7 +520,7 @@ void AssignPages(PagesDocument& d, const Montaz& m)
     group.InvalidateFilter();
 }
 
-struct LayoutCase
+struct SheetLayoutCase
 {
     const char* name;
     std::function<void(Montaz&, PagesDocument&)> change;
@@ -541,7 +541,7 @@ TEST_F(PreflightChecks, PageGroupAndLayoutSettings)
             page.scale = 1.5;
         };
     };
-    const std::vector<LayoutCase> cases = {
+    const std::vector<SheetLayoutCase> cases = {
         {"clean", [](Montaz&, PagesDocument&) {}, {21}, "Pages: 4 "},
         {"two groups",
          [](Montaz& m, PagesDocument& d)
@@ -599,7 +599,7 @@ TEST_F(PreflightChecks, PageGroupAndLayoutSettings)
          {21, 39},
          nullptr},
     };
-    for (const LayoutCase& c : cases)
+    for (const SheetLayoutCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         document.groups.RemoveAllGroups(false);

@@ -11,7 +11,7 @@
 #include "SheetPaintArea.h"
 #include "TextTable.h"
 #include "ThumbnailPaint.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 #include "ZobrBarvy.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +39,12 @@ int Dpi96()
     return 96;
 }
 
-class WxEnvironment : public ::testing::Environment
+class WxEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartToolkitForTests("sheetdrawing"));
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
         wxInitAllImageHandlers();
         SetScreenDpiSource(&Dpi96);
         ClearScreenDpiY();
@@ -53,10 +53,9 @@ public:
         BuildTextTable();
         ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
     }
-    void TearDown() override { wxEntryCleanup(); }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const SheetDrawingEnvironment =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 const wxColour SheetFill(230, 230, 230);

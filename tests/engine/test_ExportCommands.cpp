@@ -29,11 +29,11 @@ std::vector<Seen> Queued(const CommandQueue& queue)
 
 // A stand-in for the engine's thread: takes the commands in queue order and
 // keeps them, until told to stop.
-class FakeEngine
+class CommandsEngine
 {
 public:
-    explicit FakeEngine(CommandQueue& queue) : queue(queue), thread([this] { Run(); }) {}
-    ~FakeEngine()
+    explicit CommandsEngine(CommandQueue& queue) : queue(queue), thread([this] { Run(); }) {}
+    ~CommandsEngine()
     {
         stopping.store(true);
         queue.WakeReader();
@@ -125,7 +125,7 @@ const SheetExportSetting NoCorrection;
 TEST_F(ExportCommandsTest, SequenceRunsStartToFinishWithTheRecordsFilled)
 {
     constexpr int32_t Job = 41;
-    FakeEngine engine(queue);
+    CommandsEngine engine(queue);
     BeginExport(Job, 3);
     QueueStartExport(Job, 1, wxS("out.pdf"), 3, 7);
     SheetExportSetting turned;

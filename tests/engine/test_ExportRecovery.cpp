@@ -18,10 +18,10 @@ namespace
 // An engine that writes what it builds into a list and fails placements on
 // demand, with the retry rules of the host-backed engine: one retry, given
 // back by a save and by the clean-up after a failure.
-class FakeEngine : public PdfFunc
+class RecoveryEngine : public PdfFunc
 {
 public:
-    FakeEngine()
+    RecoveryEngine()
     {
         retriesLeft = 1;
         journalRecording = true;
@@ -83,7 +83,7 @@ public:
         int discards = 0;
         int retriesLeft = 0;
     };
-    ~FakeEngine() override
+    ~RecoveryEngine() override
     {
         if (outcome)
             *outcome = Outcome{saved, discards, retriesLeft};
@@ -168,7 +168,7 @@ protected:
     }
 
     CommandQueue queue;
-    FakeEngine engine;
+    RecoveryEngine engine;
     std::mutex repliesMutex;
     std::vector<EngineReply> replies;
 };
@@ -443,11 +443,11 @@ TEST_F(ExportRecoveryTest, TheInteractiveExportsEndHoldsTheEngineBack)
 // returns once all of it has run.
 TEST_F(ExportRecoveryTest, TheEngineThreadReplaysAFailedExportBeforeItRunsWhatFollows)
 {
-    FakeEngine::Outcome outcome;
+    RecoveryEngine::Outcome outcome;
     EngineThread thread(queue,
                         [&outcome]
                         {
-                            auto made = std::make_unique<FakeEngine>();
+                            auto made = std::make_unique<RecoveryEngine>();
                             made->failures[2] = 1;
                             made->outcome = &outcome;
                             return made;

@@ -28,7 +28,7 @@ public:
     }
 };
 
-[[maybe_unused]] const ::testing::Environment* const addedFont =
+[[maybe_unused]] const ::testing::Environment* const InstalledFontsEnvironment =
     ::testing::AddGlobalTestEnvironment(new AddedFontEnvironment);
 
 wxString U(const char* utf8)

@@ -9,7 +9,7 @@
 #include "SourcePage.h"
 #include "TempFolder.h"
 #include "ThumbnailPaint.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,10 @@ namespace fs = std::filesystem;
 constexpr int32_t Strip = 3500;
 constexpr int32_t Canvas = Nahledy::CanvasWindowId;
 
-class ToolkitEnvironment : public testing::Environment
+class ToolkitEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("vlx-page-preview")); }
-    void TearDown() override { wxEntryCleanup(); }
+    void SetUp() override { ASSERT_TRUE(vlx_test::DisplayToolkitStarted()); }
 };
 const testing::Environment* const toolkit =
     testing::AddGlobalTestEnvironment(new ToolkitEnvironment);

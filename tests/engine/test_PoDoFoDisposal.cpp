@@ -55,7 +55,7 @@ namespace fs = std::filesystem;
 
 // Counts the documents it hands out and takes back; arms the trap as soon as
 // a document is loaded, so that the first read of it fails.
-class CountingEngine : public PdfFunc
+class DisposalEngine : public PdfFunc
 {
 public:
     PoDoFoDocument LoadWithPoDoFo(const wxString& path, int32_t requestor) override
@@ -100,7 +100,7 @@ TEST(PoDoFoDisposalTest, DocumentIsDisposedOfWhenItsReadThrows)
     SetEngineReplyHandler([&replies](const EngineReply& reply) { replies.push_back(reply); });
 
     failedAllocations = 0;
-    CountingEngine engine;
+    DisposalEngine engine;
     prewBMP record;
     record.bitmap = wxImage(20, 10);
     record.MarkBusy();

@@ -18,20 +18,20 @@ std::unique_ptr<wxXmlDocument> Parse(const std::string& text)
     return ParseXmpPacket(wxString::FromUTF8(text.c_str()));
 }
 
-std::unique_ptr<wxXmlDocument> Packet(const std::string& descriptions)
+std::unique_ptr<wxXmlDocument> TreePacket(const std::string& descriptions)
 {
     auto document = Parse(Head + descriptions + Tail);
     EXPECT_NE(document->GetRoot(), nullptr) << descriptions;
     return document;
 }
 
-const wxXmlNode* Find(const wxXmlNode* node, const wxString& name)
+const wxXmlNode* FindNode(const wxXmlNode* node, const wxString& name)
 {
     for (; node; node = node->GetNext())
     {
         if (node->GetType() == wxXML_ELEMENT_NODE && node->GetName() == name)
             return node;
-        if (const wxXmlNode* found = Find(node->GetChildren(), name))
+        if (const wxXmlNode* found = FindNode(node->GetChildren(), name))
             return found;
     }
     return nullptr;
@@ -45,9 +45,9 @@ int Count(const wxXmlNode* node, const wxString& name)
     return count;
 }
 
-wxString TextOf(const wxXmlDocument& document, const wxString& name)
+wxString TreeTextOf(const wxXmlDocument& document, const wxString& name)
 {
-    const wxXmlNode* element = Find(document.GetRoot(), name);
+    const wxXmlNode* element = FindNode(document.GetRoot(), name);
     if (!element || !element->GetChildren())
         return "<absent>";
     return element->GetChildren()->GetContent();
@@ -96,7 +96,7 @@ TEST(XmpPacketParse, RefusesHostileOrBrokenTextAndDropsTheWrapper)
                                 "<?xpacket end=\"w\"?>";
     auto document = Parse(wrapped);
     ASSERT_NE(document->GetRoot(), nullptr);
-    EXPECT_EQ(TextOf(*document, "foo:Bar"), "1");
+    EXPECT_EQ(TreeTextOf(*document, "foo:Bar"), "1");
     const wxString saved = SaveXmpPacket(*document);
     EXPECT_TRUE(saved.StartsWith("<?xml")) << saved;
     EXPECT_EQ(saved.Find("xpacket"), wxNOT_FOUND) << saved;
@@ -105,9 +105,9 @@ TEST(XmpPacketParse, RefusesHostileOrBrokenTextAndDropsTheWrapper)
 TEST(XmpPacketParse, ValuesThatLookLikeMarkupStayValues)
 {
     const wxString hostile = "a<b & c]]><?xpacket end=\"w\"?></rdf:RDF>";
-    auto document = Packet(Desc + "<foo:Bar>a&lt;b &amp; c]]&gt;&lt;?xpacket end=\"w\"?&gt;&lt;/rdf:RDF&gt;</foo:Bar>"
+    auto document = TreePacket(Desc + "<foo:Bar>a&lt;b &amp; c]]&gt;&lt;?xpacket end=\"w\"?&gt;&lt;/rdf:RDF&gt;</foo:Bar>"
                                   "</rdf:Description>");
-    ASSERT_EQ(TextOf(*document, "foo:Bar"), hostile);
+    ASSERT_EQ(TreeTextOf(*document, "foo:Bar"), hostile);
 
     // The output's title comes from a file name and is written the same way.
     MergeXmpBranch(*document, MakeTitleBranch(hostile).get());
@@ -118,8 +118,8 @@ TEST(XmpPacketParse, ValuesThatLookLikeMarkupStayValues)
 
     auto reread = ParseXmpPacket(saved);
     ASSERT_NE(reread->GetRoot(), nullptr) << saved;
-    EXPECT_EQ(TextOf(*reread, "foo:Bar"), hostile);
-    EXPECT_EQ(TextOf(*reread, "rdf:li"), hostile);
+    EXPECT_EQ(TreeTextOf(*reread, "foo:Bar"), hostile);
+    EXPECT_EQ(TreeTextOf(*reread, "rdf:li"), hostile);
     EXPECT_EQ(Count(reread->GetRoot(), "rdf:RDF"), 1);
 }
 
@@ -141,7 +141,7 @@ TEST(XmpDateTime, OnlyACompleteDateAndTimeBeforeThePlus)
 
 TEST(XmpStrip, VolatilePropertiesGoAndTheRestStays)
 {
-    auto document = Packet(
+    auto document = TreePacket(
         "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:ModifyDate=\"2020-01-01\" "
         "xmp:Label=\"keep\" xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\" xmlns:foo=\"u\" "
         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:stEvt=\"e\">"
@@ -156,24 +156,24 @@ TEST(XmpStrip, VolatilePropertiesGoAndTheRestStays)
     EXPECT_FALSE(StripVolatileProperties(root));
     ASSERT_EQ(root, document->GetRoot());
     for (const char* gone : {"xmp:CreateDate", "xmpMM:DocumentID", "xmpMM:InstanceID", "dc:title", "stEvt:when"})
-        EXPECT_EQ(Find(root, gone), nullptr) << gone;
+        EXPECT_EQ(FindNode(root, gone), nullptr) << gone;
     for (const char* kept : {"xmp:CreatorTool", "foo:Bar", "stEvt:action", "stEvt:at"})
-        EXPECT_NE(Find(root, kept), nullptr) << kept;
-    const wxXmlNode* description = Find(root, "rdf:Description");
+        EXPECT_NE(FindNode(root, kept), nullptr) << kept;
+    const wxXmlNode* description = FindNode(root, "rdf:Description");
     EXPECT_FALSE(description->HasAttribute("xmp:ModifyDate"));
     EXPECT_TRUE(description->HasAttribute("xmp:Label"));
     EXPECT_TRUE(description->HasAttribute("xmlns:xmpMM"));
 
     // What the output writes itself goes before the first packet is carried.
     EXPECT_FALSE(StripOutputOwnedProperties(root));
-    EXPECT_EQ(Find(root, "xmp:CreatorTool"), nullptr);
-    EXPECT_NE(Find(root, "stEvt:at"), nullptr);
+    EXPECT_EQ(FindNode(root, "xmp:CreatorTool"), nullptr);
+    EXPECT_NE(FindNode(root, "stEvt:at"), nullptr);
 
     // A removed node hands back its next sibling.
-    wxXmlNode* bar = const_cast<wxXmlNode*>(Find(root, "foo:Bar"));
-    wxXmlNode* history = const_cast<wxXmlNode*>(Find(root, "xmpMM:History"));
+    wxXmlNode* bar = const_cast<wxXmlNode*>(FindNode(root, "foo:Bar"));
+    wxXmlNode* history = const_cast<wxXmlNode*>(FindNode(root, "xmpMM:History"));
     ASSERT_EQ(history->GetNext(), bar);
-    wxXmlNode* node = const_cast<wxXmlNode*>(Find(root, "rdf:Description"))->GetChildren();
+    wxXmlNode* node = const_cast<wxXmlNode*>(FindNode(root, "rdf:Description"))->GetChildren();
     ASSERT_EQ(node, history);
     wxXmlNode* producer = new wxXmlNode(wxXML_ELEMENT_NODE, "pdf:Producer");
     history->GetParent()->InsertChild(producer, history);
@@ -183,15 +183,15 @@ TEST(XmpStrip, VolatilePropertiesGoAndTheRestStays)
 
 TEST(XmpExpand, AttributePropertiesBecomeElementsAlongTheFirstChildChain)
 {
-    auto document = Packet("<rdf:Description rdf:about=\"\" xmlns:foo=\"u\" foo:Bar=\"1\" foo:Baz=\"2\"/>"
+    auto document = TreePacket("<rdf:Description rdf:about=\"\" xmlns:foo=\"u\" foo:Bar=\"1\" foo:Baz=\"2\"/>"
                            "<rdf:Description rdf:about=\"\" xmlns:foo=\"u\" foo:Later=\"3\"/>");
     ExpandAttributeProperties(document->GetRoot());
-    const wxXmlNode* first = Find(document->GetRoot(), "rdf:Description");
+    const wxXmlNode* first = FindNode(document->GetRoot(), "rdf:Description");
     EXPECT_FALSE(first->HasAttribute("foo:Bar"));
     EXPECT_TRUE(first->HasAttribute("rdf:about"));
     EXPECT_TRUE(first->HasAttribute("xmlns:foo"));
-    EXPECT_EQ(TextOf(*document, "foo:Bar"), "1");
-    EXPECT_EQ(TextOf(*document, "foo:Baz"), "2");
+    EXPECT_EQ(TreeTextOf(*document, "foo:Bar"), "1");
+    EXPECT_EQ(TreeTextOf(*document, "foo:Baz"), "2");
     EXPECT_TRUE(document->GetRoot()->HasAttribute("xmlns:x"));
     // Later siblings are not visited.
     EXPECT_TRUE(first->GetNext()->HasAttribute("foo:Later"));
@@ -221,8 +221,8 @@ TEST(XmpAgree, PacketsAgreeOnEveryValueBothWays)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        auto a = Packet(base);
-        auto b = Packet(c.other);
+        auto a = TreePacket(base);
+        auto b = TreePacket(c.other);
         for (wxXmlDocument* d : {a.get(), b.get()})
         {
             wxXmlNode* root = d->GetRoot();
@@ -237,7 +237,7 @@ TEST(XmpAgree, PacketsAgreeOnEveryValueBothWays)
     wxXmlDocument empty;
     wxXmlDocument alsoEmpty;
     EXPECT_TRUE(XmpPacketsAgree(empty, alsoEmpty));
-    EXPECT_FALSE(XmpPacketsAgree(empty, *Packet(base)));
+    EXPECT_FALSE(XmpPacketsAgree(empty, *TreePacket(base)));
 }
 
 TEST(XmpMerge, TheBranchAddsOnlyWhatThePacketLacks)
@@ -245,35 +245,35 @@ TEST(XmpMerge, TheBranchAddsOnlyWhatThePacketLacks)
     const std::string dcDesc = "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">";
     {
         SCOPED_TRACE("existing title: only the text is replaced");
-        auto document = Packet(dcDesc + "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old</rdf:li></rdf:Alt>"
+        auto document = TreePacket(dcDesc + "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Old</rdf:li></rdf:Alt>"
                                         "</dc:title><dc:format>application/pdf</dc:format></rdf:Description>");
         MergeXmpBranch(*document, MakeTitleBranch("Job 12.final").get());
-        EXPECT_EQ(TextOf(*document, "rdf:li"), "Job 12.final");
+        EXPECT_EQ(TreeTextOf(*document, "rdf:li"), "Job 12.final");
         EXPECT_EQ(Count(document->GetRoot(), "rdf:li"), 1);
         EXPECT_EQ(Count(document->GetRoot(), "rdf:Description"), 1);
-        EXPECT_EQ(Find(document->GetRoot(), "rdf:li")->GetChildren()->GetNext(), nullptr);
+        EXPECT_EQ(FindNode(document->GetRoot(), "rdf:li")->GetChildren()->GetNext(), nullptr);
     }
     {
         SCOPED_TRACE("no title: the subtree goes under the description declaring dc");
-        auto document = Packet(dcDesc + "<dc:format>application/pdf</dc:format></rdf:Description>");
+        auto document = TreePacket(dcDesc + "<dc:format>application/pdf</dc:format></rdf:Description>");
         MergeXmpBranch(*document, MakeTitleBranch("T").get());
         EXPECT_EQ(Count(document->GetRoot(), "rdf:Description"), 1);
-        const wxXmlNode* li = Find(document->GetRoot(), "rdf:li");
+        const wxXmlNode* li = FindNode(document->GetRoot(), "rdf:li");
         ASSERT_NE(li, nullptr);
         EXPECT_EQ(li->GetAttribute("xml:lang"), "x-default");
         EXPECT_EQ(li->GetParent()->GetParent()->GetParent()->GetName(), "rdf:Description");
-        EXPECT_EQ(TextOf(*document, "rdf:li"), "T");
+        EXPECT_EQ(TreeTextOf(*document, "rdf:li"), "T");
     }
     {
         SCOPED_TRACE("no description declaring dc: a new one with its declaration");
-        auto document = Packet("<rdf:Description rdf:about=\"\" xmlns:foo=\"u\"><foo:Bar>1</foo:Bar></rdf:Description>");
+        auto document = TreePacket("<rdf:Description rdf:about=\"\" xmlns:foo=\"u\"><foo:Bar>1</foo:Bar></rdf:Description>");
         MergeXmpBranch(*document, MakeTitleBranch("T").get());
         EXPECT_EQ(Count(document->GetRoot(), "rdf:Description"), 2);
-        const wxXmlNode* added = Find(document->GetRoot(), "rdf:Description")->GetNext();
+        const wxXmlNode* added = FindNode(document->GetRoot(), "rdf:Description")->GetNext();
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->GetAttribute("xmlns:dc"), "http://purl.org/dc/elements/1.1/");
         EXPECT_TRUE(added->HasAttribute("rdf:about"));
-        EXPECT_EQ(TextOf(*document, "rdf:li"), "T");
+        EXPECT_EQ(TreeTextOf(*document, "rdf:li"), "T");
     }
     {
         SCOPED_TRACE("empty document: the branch becomes the packet");
@@ -282,9 +282,9 @@ TEST(XmpMerge, TheBranchAddsOnlyWhatThePacketLacks)
         ASSERT_NE(document.GetRoot(), nullptr);
         EXPECT_EQ(document.GetRoot()->GetName(), "x:xmpmeta");
         EXPECT_EQ(document.GetRoot()->GetAttribute("xmlns:x"), "adobe:ns:meta/");
-        EXPECT_EQ(Find(document.GetRoot(), "rdf:RDF")->GetAttribute("xmlns:rdf"),
+        EXPECT_EQ(FindNode(document.GetRoot(), "rdf:RDF")->GetAttribute("xmlns:rdf"),
                   "http://www.w3.org/1999/02/22-rdf-syntax-ns#");
-        EXPECT_EQ(TextOf(document, "rdf:li"), "T");
+        EXPECT_EQ(TreeTextOf(document, "rdf:li"), "T");
     }
 }
 
@@ -312,14 +312,14 @@ TEST(XmpMerge, FinalTextCarriesNoDeclaration)
 
 TEST(XmpStrip, IdentificationGoesInBothFormsAndCustomPropertiesStay)
 {
-    auto document = Packet("<rdf:Description rdf:about=\"\" xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\" "
+    auto document = TreePacket("<rdf:Description rdf:about=\"\" xmlns:pdfx=\"http://ns.adobe.com/pdfx/1.3/\" "
                            "xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\" pdfx:GTS_PDFXConformance=\"PDF/X-1a:2001\" "
                            "pdfx:Custom=\"keep\"><pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>"
                            "<pdfx:Other>keep</pdfx:Other></rdf:Description>");
     StripPdfxIdentification(document->GetRoot());
-    const wxXmlNode* description = Find(document->GetRoot(), "rdf:Description");
+    const wxXmlNode* description = FindNode(document->GetRoot(), "rdf:Description");
     EXPECT_FALSE(description->HasAttribute("pdfx:GTS_PDFXConformance"));
     EXPECT_TRUE(description->HasAttribute("pdfx:Custom"));
-    EXPECT_EQ(Find(document->GetRoot(), "pdfxid:GTS_PDFXVersion"), nullptr);
-    EXPECT_EQ(TextOf(*document, "pdfx:Other"), "keep");
+    EXPECT_EQ(FindNode(document->GetRoot(), "pdfxid:GTS_PDFXVersion"), nullptr);
+    EXPECT_EQ(TreeTextOf(*document, "pdfx:Other"), "keep");
 }

@@ -22,7 +22,7 @@ namespace
 const wxString Default = wxS("DejaVu Sans");
 const wxString Missing = wxS("No Such Face Installed");
 
-struct ReportEntry
+struct FontReportEntry
 {
     int32_t code;
     int32_t requestor;
@@ -74,7 +74,7 @@ protected:
         return answer;
     }
 
-    std::vector<ReportEntry> report;
+    std::vector<FontReportEntry> report;
 };
 
 TEST_F(MarkFontsTest, FaceNamesLoseTheVerticalPrefix)

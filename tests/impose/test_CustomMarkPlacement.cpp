@@ -15,9 +15,9 @@
 namespace
 {
 
-constexpr uint32_t Front = CustomMark::ShowFront;
-constexpr uint32_t Back = CustomMark::ShowBack;
-constexpr uint32_t Every = CustomMark::ShowEverySheet;
+constexpr uint32_t FrontSide = CustomMark::ShowFront;
+constexpr uint32_t BackSide = CustomMark::ShowBack;
+constexpr uint32_t EverySheet = CustomMark::ShowEverySheet;
 constexpr uint32_t First = CustomMark::ShowFirstSheet;
 constexpr uint32_t FirstOfGroup = CustomMark::ShowFirstOfGroup;
 constexpr uint32_t Nth = CustomMark::ShowEveryNth;
@@ -59,57 +59,57 @@ TEST(CustomMarkShowOnTest, SheetsSidesAndPages)
 {
     const std::vector<ShowCase> cases = {
         // Every sheet, both sides; one-sided shows the front only.
-        {"7 front", 7, 1, 0, false, false, false, Front, 2, false, -1, true},
-        {"7 back", 7, 1, 0, false, false, false, Back, 2, false, -1, true},
-        {"7 one-sided back", 7, 1, 0, false, true, false, Back, 2, false, -1, false},
-        {"7 one-sided front", 7, 1, 0, false, true, false, Front, 2, false, -1, true},
-        {"back only one-sided moves to the front", Back | Every, 1, 0, false, true, false, Front, 1,
+        {"7 front", 7, 1, 0, false, false, false, FrontSide, 2, false, -1, true},
+        {"7 back", 7, 1, 0, false, false, false, BackSide, 2, false, -1, true},
+        {"7 one-sided back", 7, 1, 0, false, true, false, BackSide, 2, false, -1, false},
+        {"7 one-sided front", 7, 1, 0, false, true, false, FrontSide, 2, false, -1, true},
+        {"back only one-sided moves to the front", BackSide | EverySheet, 1, 0, false, true, false, FrontSide, 1,
          false, -1, true},
         // First sheet only; varying content shows on every sheet.
-        {"first sheet", Front | First, 1, 0, false, false, false, Front | First, 1, false, -1,
+        {"first sheet", FrontSide | First, 1, 0, false, false, false, FrontSide | First, 1, false, -1,
          true},
-        {"first sheet, sheet 2", Front | First, 1, 0, false, false, false, Front, 2, false, -1,
+        {"first sheet, sheet 2", FrontSide | First, 1, 0, false, false, false, FrontSide, 2, false, -1,
          false},
-        {"first sheet, back", Front | First, 1, 0, false, false, false, Back | First, 1, false, -1,
+        {"first sheet, back", FrontSide | First, 1, 0, false, false, false, BackSide | First, 1, false, -1,
          false},
-        {"first sheet varying", Front | First, 1, 0, true, false, false, Front, 2, false, -1, true},
-        {"back, first sheet, varying, one-sided", Back | First, 1, 0, true, true, false, Front, 3,
+        {"first sheet varying", FrontSide | First, 1, 0, true, false, false, FrontSide, 2, false, -1, true},
+        {"back, first sheet, varying, one-sided", BackSide | First, 1, 0, true, true, false, FrontSide, 3,
          false, -1, true},
-        {"back, first sheet, one-sided", Back | First, 1, 0, false, true, false, Front, 3, false,
+        {"back, first sheet, one-sided", BackSide | First, 1, 0, false, true, false, FrontSide, 3, false,
          -1, false},
         // Group rules without sheet groups count as every sheet.
-        {"first of group, no groups", Front | FirstOfGroup, 1, 0, false, false, false, Front, 3,
+        {"first of group, no groups", FrontSide | FirstOfGroup, 1, 0, false, false, false, FrontSide, 3,
          false, -1, true},
-        {"first of group, groups, middle", Front | FirstOfGroup, 1, 0, false, false, false, Front,
+        {"first of group, groups, middle", FrontSide | FirstOfGroup, 1, 0, false, false, false, FrontSide,
          3, true, -1, false},
-        {"first of group, groups, first", Front | FirstOfGroup, 1, 0, false, false, false,
-         Front | FirstOfGroup, 3, true, -1, true},
+        {"first of group, groups, first", FrontSide | FirstOfGroup, 1, 0, false, false, false,
+         FrontSide | FirstOfGroup, 3, true, -1, true},
         // Every second sheet from sheet 3.
-        {"nth below first", Front | Nth, 3, 2, false, false, false, Front, 1, false, -1, false},
-        {"nth 3", Front | Nth, 3, 2, false, false, false, Front, 3, false, -1, true},
-        {"nth 4", Front | Nth, 3, 2, false, false, false, Front, 4, false, -1, false},
-        {"nth 7", Front | Nth, 3, 2, false, false, false, Front, 7, false, -1, true},
-        {"nth 5 back", Front | Nth, 3, 2, false, false, false, Back, 5, false, -1, false},
+        {"nth below first", FrontSide | Nth, 3, 2, false, false, false, FrontSide, 1, false, -1, false},
+        {"nth 3", FrontSide | Nth, 3, 2, false, false, false, FrontSide, 3, false, -1, true},
+        {"nth 4", FrontSide | Nth, 3, 2, false, false, false, FrontSide, 4, false, -1, false},
+        {"nth 7", FrontSide | Nth, 3, 2, false, false, false, FrontSide, 7, false, -1, true},
+        {"nth 5 back", FrontSide | Nth, 3, 2, false, false, false, BackSide, 5, false, -1, false},
         // Step 0 on content that does not vary: the first sheet only.
-        {"nth step 0, 3", Front | Nth, 3, 0, false, false, false, Front, 3, false, -1, true},
-        {"nth step 0, 5", Front | Nth, 3, 0, false, false, false, Front, 5, false, -1, false},
+        {"nth step 0, 3", FrontSide | Nth, 3, 0, false, false, false, FrontSide, 3, false, -1, true},
+        {"nth step 0, 5", FrontSide | Nth, 3, 0, false, false, false, FrontSide, 5, false, -1, false},
         // Step 0 on varying content is a step of 1.
-        {"nth step 0 varying, 5", Front | Nth, 3, 0, true, false, false, Front, 5, false, -1, true},
+        {"nth step 0 varying, 5", FrontSide | Nth, 3, 0, true, false, false, FrontSide, 5, false, -1, true},
         // From 0, step 2: the even sheets.
-        {"nth from 0, 1", Front | Nth, 0, 2, false, false, false, Front, 1, false, -1, false},
-        {"nth from 0, 2", Front | Nth, 0, 2, false, false, false, Front, 2, false, -1, true},
-        {"nth from 0, 6", Front | Nth, 0, 2, false, false, false, Front, 6, false, -1, true},
+        {"nth from 0, 1", FrontSide | Nth, 0, 2, false, false, false, FrontSide, 1, false, -1, false},
+        {"nth from 0, 2", FrontSide | Nth, 0, 2, false, false, false, FrontSide, 2, false, -1, true},
+        {"nth from 0, 6", FrontSide | Nth, 0, 2, false, false, false, FrontSide, 6, false, -1, true},
         // Pages 1, 5, 9 ... (references from 0).
-        {"pages ref 0", Front | Pages, 1, 4, false, false, true, Front, 1, false, 0, true},
-        {"pages ref 4", Front | Pages, 1, 4, false, false, true, Front, 1, false, 4, true},
-        {"pages ref 1", Front | Pages, 1, 4, false, false, true, Front, 1, false, 1, false},
-        {"pages ref 3", Front | Pages, 1, 4, false, false, true, Front, 1, false, 3, false},
-        {"pages no page", Front | Pages, 1, 4, false, false, true, Front, 1, false, NoPage, false},
-        {"pages no page from 0", Front | Pages, 0, 1, false, false, true, Front, 1, false, NoPage,
+        {"pages ref 0", FrontSide | Pages, 1, 4, false, false, true, FrontSide, 1, false, 0, true},
+        {"pages ref 4", FrontSide | Pages, 1, 4, false, false, true, FrontSide, 1, false, 4, true},
+        {"pages ref 1", FrontSide | Pages, 1, 4, false, false, true, FrontSide, 1, false, 1, false},
+        {"pages ref 3", FrontSide | Pages, 1, 4, false, false, true, FrontSide, 1, false, 3, false},
+        {"pages no page", FrontSide | Pages, 1, 4, false, false, true, FrontSide, 1, false, NoPage, false},
+        {"pages no page from 0", FrontSide | Pages, 0, 1, false, false, true, FrontSide, 1, false, NoPage,
          false},
-        {"pages back side", Front | Pages, 1, 4, false, false, true, Back, 1, false, 0, false},
+        {"pages back side", FrontSide | Pages, 1, 4, false, false, true, BackSide, 1, false, 0, false},
         // A mark on the sheet with the pages rule shows on every sheet.
-        {"pages on the sheet", Front | Pages, 1, 4, false, false, false, Front, 5, false, -1,
+        {"pages on the sheet", FrontSide | Pages, 1, 4, false, false, false, FrontSide, 5, false, -1,
          true},
     };
     for (const ShowCase& c : cases)
@@ -133,17 +133,17 @@ TEST(CustomMarkShowOnTest, SheetsSidesAndPages)
 TEST(CustomMarkShowOnTest, EffectiveFlagsAndStep)
 {
     CustomMark text(CustomMark::KindText);
-    text.showOn = Front | First;
-    EXPECT_EQ(text.GetShowOn(), Front | First);
+    text.showOn = FrontSide | First;
+    EXPECT_EQ(text.GetShowOn(), FrontSide | First);
     EXPECT_EQ(text.GetSheetStep(), 0);
     text.hasVariables = true;
-    EXPECT_EQ(text.GetShowOn(), Front | Every);
+    EXPECT_EQ(text.GetShowOn(), FrontSide | EverySheet);
     EXPECT_EQ(text.GetSheetStep(), 1);
     text.showStep = 3;
     EXPECT_EQ(text.GetSheetStep(), 3);
 
     CustomMark number(CustomMark::KindNumber);
-    number.showOn = Front | Nth;
+    number.showOn = FrontSide | Nth;
     number.numberPerSheet = true;
     number.numberStep = 2;
     EXPECT_EQ(number.GetSheetStep(), 1);
@@ -157,13 +157,13 @@ TEST(CustomMarkShowOnTest, OnlyChosenPositionsShow)
     mark.showOn = 7;
     mark.positions.SetOnPositions(false);
     mark.positions.AddPosition(1);
-    EXPECT_FALSE(mark.IsShownOn(Front, 0, 1, false, -1));
-    EXPECT_TRUE(mark.IsShownOn(Front, 1, 1, false, -1));
-    EXPECT_TRUE(mark.IsShownOn(Front, -1, 1, false, -1)) << "the mark as a whole";
-    EXPECT_FALSE(mark.IsShownOnSideAt(Front, 0));
-    EXPECT_TRUE(mark.IsShownOnSideAt(Front, 1));
-    mark.showOn = Back | Every;
-    EXPECT_FALSE(mark.IsShownOnSideAt(Front, 1)) << "not on that side";
+    EXPECT_FALSE(mark.IsShownOn(FrontSide, 0, 1, false, -1));
+    EXPECT_TRUE(mark.IsShownOn(FrontSide, 1, 1, false, -1));
+    EXPECT_TRUE(mark.IsShownOn(FrontSide, -1, 1, false, -1)) << "the mark as a whole";
+    EXPECT_FALSE(mark.IsShownOnSideAt(FrontSide, 0));
+    EXPECT_TRUE(mark.IsShownOnSideAt(FrontSide, 1));
+    mark.showOn = BackSide | EverySheet;
+    EXPECT_FALSE(mark.IsShownOnSideAt(FrontSide, 1)) << "not on that side";
 }
 
 TEST(CustomMarkShowOnTest, ASheetShowsAPagesMarkWhenOneOfItsPagesIsCounted)
@@ -180,15 +180,15 @@ TEST(CustomMarkShowOnTest, ASheetShowsAPagesMarkWhenOneOfItsPagesIsCounted)
 
     CustomMark mark(CustomMark::KindText);
     mark.positions.SetOnPositions(true);
-    mark.showOn = Front | Back | Pages;
+    mark.showOn = FrontSide | BackSide | Pages;
     mark.showFrom = 4;
     mark.showStep = 0;
-    EXPECT_FALSE(mark.IsShownOnSheet(Front, 1, false, sheets));
-    EXPECT_TRUE(mark.IsShownOnSheet(Front, 2, false, sheets)) << "page 4 is on sheet 2";
-    EXPECT_FALSE(mark.IsShownOnSheet(Back, 2, false, sheets)) << "the back holds no page";
+    EXPECT_FALSE(mark.IsShownOnSheet(FrontSide, 1, false, sheets));
+    EXPECT_TRUE(mark.IsShownOnSheet(FrontSide, 2, false, sheets)) << "page 4 is on sheet 2";
+    EXPECT_FALSE(mark.IsShownOnSheet(BackSide, 2, false, sheets)) << "the back holds no page";
 
-    mark.showOn = Front | Every;
-    EXPECT_TRUE(mark.IsShownOnSheet(Front, 1, false, sheets));
+    mark.showOn = FrontSide | EverySheet;
+    EXPECT_TRUE(mark.IsShownOnSheet(FrontSide, 1, false, sheets));
 }
 
 // The placed rectangle in a frame at (100, 200), 300 x 400.
@@ -450,13 +450,13 @@ TEST_F(CustomMarkImpositionTest, SheetMasksOfTheSides)
         uint32_t mask;
     };
     const std::vector<Case> cases = {
-        {3, false, 1, false, Front | First},
-        {3, false, 2, false, Front},
-        {3, false, 3, true, Back | CustomMark::ShowLastSheet},
-        {1, false, 1, false, Front | First | CustomMark::ShowLastSheet},
-        {0, false, 1, true, Back | First | CustomMark::ShowLastSheet},
-        {0, false, 2, false, Front | CustomMark::ShowLastSheet},
-        {3, true, 2, false, Front | FirstOfGroup},
+        {3, false, 1, false, FrontSide | First},
+        {3, false, 2, false, FrontSide},
+        {3, false, 3, true, BackSide | CustomMark::ShowLastSheet},
+        {1, false, 1, false, FrontSide | First | CustomMark::ShowLastSheet},
+        {0, false, 1, true, BackSide | First | CustomMark::ShowLastSheet},
+        {0, false, 2, false, FrontSide | CustomMark::ShowLastSheet},
+        {3, true, 2, false, FrontSide | FirstOfGroup},
     };
     for (const Case& c : cases)
     {
@@ -507,7 +507,7 @@ TEST_F(CustomMarkImpositionTest, TheColoursOfASheetFollowTheShowOnRules)
     marks.markson = true;
     marks.custmarkson = true;
     CustomMark mark = Rectangle(5, 5);
-    mark.showOn = Front | Nth;
+    mark.showOn = FrontSide | Nth;
     mark.showFrom = 2;
     mark.showStep = 2;
     mark.fillColour = Barva(wxS("Gold"), 0, 0.2, 1, 0, 1.0);

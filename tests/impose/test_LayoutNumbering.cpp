@@ -21,7 +21,7 @@ constexpr uint32_t Front = CustomMark::ShowFront;
 constexpr uint32_t Back = CustomMark::ShowBack;
 constexpr uint32_t Every = CustomMark::ShowEverySheet;
 
-using Rows = std::vector<std::string>;
+using NumberRows = std::vector<std::string>;
 
 class LayoutNumbering : public SheetFillTest
 {
@@ -46,10 +46,10 @@ protected:
 
     // Per sheet, per position: "front/back" values of the first mark's
     // record table ("front" alone one-sided, position -1 the sheet's own).
-    static Rows Values(const Montaz& m, int position)
+    static NumberRows Values(const Montaz& m, int position)
     {
         const CustomMark& mark = *m.marks.GetCustomMarks().GetMark(0);
-        Rows rows;
+        NumberRows rows;
         for (int s = 1; s <= m.sheets.GetSheetCount(); ++s)
         {
             std::string row;
@@ -79,10 +79,10 @@ TEST_F(LayoutNumbering, NumberMarkOnPositionsCountsThePagesOfEachSheetAndSide)
     {
         const char* name;
         bool sameOnBack;
-        Rows pages;
-        Rows numbers;
+        NumberRows pages;
+        NumberRows numbers;
         // The same pass again, the numbers starting at 11.
-        Rows numbersFrom11;
+        NumberRows numbersFrom11;
     };
     const Case cases[] = {
         {"next number on the back",
@@ -145,8 +145,8 @@ TEST_F(LayoutNumbering, VariableDataAddsSheetsUntilEveryRecordIsPrinted)
     Pages(2, m.GetId());
 
     EXPECT_EQ(LayoutSheets(&document, &m, false, false), 5);
-    EXPECT_EQ(Table(m), (Rows{"0", "1", "1", "1", "1"}));
-    EXPECT_EQ(Values(m, -1), (Rows{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(Table(m), (NumberRows{"0", "1", "1", "1", "1"}));
+    EXPECT_EQ(Values(m, -1), (NumberRows{"0", "1", "2", "3", "4"}));
     EXPECT_TRUE(m.marks.GetCustomMarks().ValidateVariableMarks(data, false, false));
     EXPECT_FALSE(m.marksdataleft);
 
@@ -168,7 +168,7 @@ TEST_F(LayoutNumbering, ThePassTellsWhetherTheNumbersRanOut)
         bool onSheet;
         int last;
         bool furtherSheets;
-        Rows pages;
+        NumberRows pages;
         bool numbersLeft;
     };
     const Case cases[] = {
@@ -241,9 +241,9 @@ TEST_F(LayoutNumbering, VariableDataAcrossTheJobGrowsTheImpositionThatPrintsIt)
     // One sheet more per attempt: 2, 3, 4 and 5 sheets.
     EXPECT_EQ(records.counts.counts, (std::vector<int32_t>{1, 5}));
     EXPECT_EQ(records.retries, 4);
-    EXPECT_EQ(Table(first), (Rows{"0"}));
+    EXPECT_EQ(Table(first), (NumberRows{"0"}));
     EXPECT_EQ(second.sheets.GetPage(1, 0, false), 1);
-    EXPECT_EQ(Values(second, -1), (Rows{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(Values(second, -1), (NumberRows{"0", "1", "2", "3", "4"}));
 }
 
 } // namespace
@@ -315,8 +315,8 @@ TEST_F(LayoutNumbering, TheLegacyFillNumbersThePositionsItLays)
     {
         SCOPED_TRACE(legacy ? "legacy fill" : "current fill");
         EXPECT_EQ(LayoutSheets(&document, &m, legacy, false), 2);
-        EXPECT_EQ(Table(m), (Rows{"0 1", "2 3"}));
-        EXPECT_EQ(Values(m, 0), (Rows{"1 2", "3 4"}));
+        EXPECT_EQ(Table(m), (NumberRows{"0 1", "2 3"}));
+        EXPECT_EQ(Values(m, 0), (NumberRows{"1 2", "3 4"}));
     }
 }
 

@@ -277,7 +277,7 @@ TEST_F(GeometryTest, BleedsBeyondTheContentOfAFreeLayout)
     EXPECT_TRUE(m.BleedsExceedMargins());
 }
 
-int32_t Fixed(double points)
+int32_t GeometryFixed(double points)
 {
     return static_cast<int32_t>(points * 65536);
 }
@@ -285,16 +285,16 @@ int32_t Fixed(double points)
 // A page of width x height points with the same bleed on every side.
 SourcePage MakePage(double width, double height, double bleed)
 {
-    const ARect box(0, Fixed(height), Fixed(width), 0);
+    const ARect box(0, GeometryFixed(height), GeometryFixed(width), 0);
     return SourcePage(wxS("/jobs/a.pdf"), 1, -1, FRect(0, height, width, height), box, ARect(),
                       box, FSides(bleed, bleed, bleed, bleed), Barvy(),
                       FRect(0, height, width, height), 0, UnitPoint);
 }
 
-class PointDocument : public DataProstredi
+class GeometryDocument : public DataProstredi
 {
 public:
-    PointDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
+    GeometryDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
     PageGroups* GetPageGroups() const override { return groups.get(); }
 
     std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitPoint);
@@ -335,7 +335,7 @@ protected:
         m.sheets.SetSheetCount(1);
     }
 
-    PointDocument document;
+    GeometryDocument document;
     Montaz m{&document, 1, 0, nullptr};
 };
 

@@ -14,12 +14,12 @@ using namespace grid_test;
 namespace
 {
 
-int positionErrors = 0;
-void CountPositionError(CProstredi*)
+int gridPositionErrors = 0;
+void CountGridPositionError(CProstredi*)
 {
-    ++positionErrors;
+    ++gridPositionErrors;
 }
-int windowStandIn = 0;
+int gridWindowStandIn = 0;
 
 // The controller's side with a main window, so that messages can show.
 class WindowedServices : public FakeServices
@@ -27,7 +27,7 @@ class WindowedServices : public FakeServices
 public:
     wxWindow* GetMainWindow() const override
     {
-        return reinterpret_cast<wxWindow*>(&windowStandIn);
+        return reinterpret_cast<wxWindow*>(&gridWindowStandIn);
     }
 };
 
@@ -36,9 +36,9 @@ struct PositionErrorCounter
 {
     PositionErrorCounter()
     {
-        positionErrors = 0;
+        gridPositionErrors = 0;
         MontazFileServices services;
-        services.showPositionError = &CountPositionError;
+        services.showPositionError = &CountGridPositionError;
         SetMontazFileServices(services);
     }
     ~PositionErrorCounter() { SetMontazFileServices(MontazFileServices()); }
@@ -207,7 +207,7 @@ TEST(GridSize, DuplicationWithinAndBeyondTheGridLimits)
         d.f.m.autofillpos = true;
         d.f.m.layoutvalid = true;
         const Montaz before = d.f.m;
-        positionErrors = 0;
+        gridPositionErrors = 0;
 
         EXPECT_EQ(d.f.m.DuplicateColumns(), c.accepted);
         EXPECT_EQ(d.f.m.GetPositionCount(), c.positions);
@@ -219,12 +219,12 @@ TEST(GridSize, DuplicationWithinAndBeyondTheGridLimits)
             EXPECT_TRUE(d.f.m.autofillpos) << "a refused duplication switches nothing off";
             EXPECT_TRUE(d.f.m.layoutvalid);
             EXPECT_TRUE(d.services.undoSteps.empty());
-            EXPECT_EQ(positionErrors, 1);
+            EXPECT_EQ(gridPositionErrors, 1);
         }
         else
         {
             EXPECT_EQ(d.services.undoSteps.size(), 1u);
-            EXPECT_EQ(positionErrors, 0);
+            EXPECT_EQ(gridPositionErrors, 0);
         }
     }
 }
@@ -326,7 +326,7 @@ TEST(GridSize, FreeDuplicationThatFailsPartWayChangesNothing)
     EXPECT_EQ(m.GetPositionCount(), 700u);
     EXPECT_TRUE(m.IsEqual(before));
     EXPECT_TRUE(m.layoutvalid);
-    EXPECT_EQ(positionErrors, 1);
+    EXPECT_EQ(gridPositionErrors, 1);
 }
 
 TEST(GridSize, SetPositionPage)

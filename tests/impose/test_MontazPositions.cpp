@@ -12,20 +12,20 @@
 namespace
 {
 
-int32_t Fixed(double points) { return static_cast<int32_t>(points * 65536); }
+int32_t PositionsFixed(double points) { return static_cast<int32_t>(points * 65536); }
 
 SourcePage MakePage(double width, double height)
 {
-    const ARect box(0, Fixed(height), Fixed(width), 0);
+    const ARect box(0, PositionsFixed(height), PositionsFixed(width), 0);
     return SourcePage(wxS("/jobs/a.pdf"), 1, -1, FRect(0, height, width, height), box, ARect(),
                       box, FSides(0, 0, 0, 0), Barvy(), FRect(0, height, width, height), 0,
                       UnitPoint);
 }
 
-class PointDocument : public DataProstredi
+class PositionsDocument : public DataProstredi
 {
 public:
-    PointDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
+    PositionsDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
     PageGroups* GetPageGroups() const override { return groups.get(); }
 
     std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitPoint);
@@ -34,14 +34,14 @@ public:
 // Page indexes of group 0.
 enum
 {
-    Wide = 0,  // 100 x 50
-    Tall = 1,  // 60 x 120
+    PositionsWide = 0,  // 100 x 50
+    PositionsTall = 1,  // 60 x 120
     Thin = 2,  // 0.0005 x 200: too small to size anything
     Blank = 3, // a blank page
 };
 
 // A 2 x 2 grid of 80 x 40 positions; position i shows page i on its front
-// and page Tall on its back, on the one sheet.
+// and page PositionsTall on its back, on the one sheet.
 class PositionsTest : public ::testing::Test
 {
 protected:
@@ -49,8 +49,8 @@ protected:
     {
         document.groups->AddGroup(0);
         PageGroup& group = document.groups->FindGroup(0);
-        group.InsertPage(-1, MakePage(100, 50), Wide);
-        group.InsertPage(-1, MakePage(60, 120), Tall);
+        group.InsertPage(-1, MakePage(100, 50), PositionsWide);
+        group.InsertPage(-1, MakePage(60, 120), PositionsTall);
         group.InsertPage(-1, MakePage(0.0005, 200), Thin);
         SourcePage blank = MakePage(100, 50);
         blank.blank = true;
@@ -74,14 +74,14 @@ protected:
             p.selectedfront = p.selectedback = false;
             m.sheets.SetPage(1, static_cast<int>(i), false, static_cast<int>(i),
                              static_cast<int>(i));
-            m.sheets.SetPage(1, static_cast<int>(i), true, static_cast<int>(i), Tall);
+            m.sheets.SetPage(1, static_cast<int>(i), true, static_cast<int>(i), PositionsTall);
         }
         m.layoutvalid = true;
     }
 
     FPoint Size(unsigned index) const { return m.GetPosition(index).GetSize(); }
 
-    PointDocument document;
+    PositionsDocument document;
     Montaz m{&document, 1, 0, nullptr};
 };
 
@@ -99,9 +99,9 @@ TEST_F(PositionsTest, SelectedPagesOncePerSelectedSide)
     m.positions[3].selectedfront = true; // shows the blank page
     m.GetSelectedPages(pages);
     ASSERT_EQ(pages.size(), 3u);
-    EXPECT_EQ(pages[0], &group.GetPage(Wide));
-    EXPECT_EQ(pages[1], &group.GetPage(Tall));
-    EXPECT_EQ(pages[2], &group.GetPage(Tall));
+    EXPECT_EQ(pages[0], &group.GetPage(PositionsWide));
+    EXPECT_EQ(pages[1], &group.GetPage(PositionsTall));
+    EXPECT_EQ(pages[2], &group.GetPage(PositionsTall));
     EXPECT_TRUE(m.HasSelectedPage());
 
     // One-sided: backs do not count; a blank position shows nothing.
@@ -238,7 +238,7 @@ TEST(ArrangeInGrid, ShortRowsRepeatTheirLastPosition)
 namespace
 {
 
-struct GapCase
+struct PositionsGapCase
 {
     const char* what;
     // Rows x columns of free positions 10 x 10, 20 apart.
@@ -263,7 +263,7 @@ TEST(ArrangeInGrid, KeepsTheGapsItHas)
     const Mezery locked6(6.0, true);
     const Mezery unlocked5(5.0);
     const Mezery autoLocked4(4.0, true, true);
-    const GapCase cases[] = {
+    const PositionsGapCase cases[] = {
         {"no gaps: a user-locked template, an unlocked one", 2, 2, {}, {}, unlocked5, locked6,
          {0.0}, {6.0}, {false}, {true}},
         {"no gaps: a template locked by the booklet logic is not the user's", 2, 2, {}, {},
@@ -277,7 +277,7 @@ TEST(ArrangeInGrid, KeepsTheGapsItHas)
          {}, {}, {}, {}},
     };
     DataProstredi document(UnitMillimetre, UnitPoint, nullptr);
-    for (const GapCase& c : cases)
+    for (const PositionsGapCase& c : cases)
     {
         SCOPED_TRACE(c.what);
         Montaz m(&document, 1, 0, nullptr);

@@ -21,12 +21,12 @@
 namespace
 {
 
-int32_t Fixed(double points) { return static_cast<int32_t>(points * 65536); }
+int32_t RecomputeFixed(double points) { return static_cast<int32_t>(points * 65536); }
 
 // A page of width x height points without bleed.
 SourcePage MakePage(double width, double height, int number)
 {
-    const ARect box(0, Fixed(height), Fixed(width), 0);
+    const ARect box(0, RecomputeFixed(height), RecomputeFixed(width), 0);
     return SourcePage(wxS("/jobs/a.pdf"), number, -1, FRect(0, height, width, height), box,
                       ARect(), box, FSides(0, 0, 0, 0), Barvy(), FRect(0, height, width, height),
                       0, UnitPoint);

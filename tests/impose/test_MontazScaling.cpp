@@ -18,21 +18,21 @@
 namespace
 {
 
-int32_t Fixed(double points) { return static_cast<int32_t>(points * 65536); }
+int32_t ScalingFixed(double points) { return static_cast<int32_t>(points * 65536); }
 
 // A page of width x height points without bleed.
-SourcePage MakePage(double width, double height)
+SourcePage ScalingPage(double width, double height)
 {
-    const ARect box(0, Fixed(height), Fixed(width), 0);
+    const ARect box(0, ScalingFixed(height), ScalingFixed(width), 0);
     return SourcePage(wxS("/jobs/a.pdf"), 1, -1, FRect(0, height, width, height), box, ARect(),
                       box, FSides(0, 0, 0, 0), Barvy(), FRect(0, height, width, height), 0,
                       UnitPoint);
 }
 
-class PointDocument : public DataProstredi
+class ScalingDocument : public DataProstredi
 {
 public:
-    PointDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
+    ScalingDocument() : DataProstredi(UnitPoint, UnitPoint, nullptr) {}
     PageGroups* GetPageGroups() const override { return groups.get(); }
 
     std::unique_ptr<PageGroups> groups = std::make_unique<PageGroups>(nullptr, UnitPoint);
@@ -40,22 +40,22 @@ public:
 
 // What the stand-in for the printer's marks needs, each left, right, top,
 // bottom.
-struct MarksNeed
+struct ScalingMarksNeed
 {
     double trim[4] = {0, 0, 0, 0};
     double bleed[4] = {0, 0, 0, 0};
     double outer[4] = {0, 0, 0, 0};
 };
 
-MarksNeed marksNeed;
+ScalingMarksNeed scalingMarksNeed;
 
-void MeasureFake(Montaz&, double trim[4], double bleed[4], double outer[4])
+void ScalingMeasure(Montaz&, double trim[4], double bleed[4], double outer[4])
 {
     for (int i = 0; i < 4; ++i)
     {
-        trim[i] = std::max(trim[i], marksNeed.trim[i]);
-        bleed[i] = std::max(bleed[i], marksNeed.bleed[i]);
-        outer[i] = std::max(outer[i], marksNeed.outer[i]);
+        trim[i] = std::max(trim[i], scalingMarksNeed.trim[i]);
+        bleed[i] = std::max(bleed[i], scalingMarksNeed.bleed[i]);
+        outer[i] = std::max(outer[i], scalingMarksNeed.outer[i]);
     }
 }
 
@@ -81,18 +81,18 @@ protected:
     void SetUp() override
     {
         previous = GetMontazStateServices();
-        marksNeed = MarksNeed();
+        scalingMarksNeed = ScalingMarksNeed();
         bleedLimit = -1;
         MontazStateServices services = previous;
-        services.measureMarks = &MeasureFake;
+        services.measureMarks = &ScalingMeasure;
         SetMontazStateServices(services);
         SetJobBleedLimitLookup(&BleedLimitFake);
         SetJobReportEntryHandler([this](int32_t code, int32_t, const wxString& text,
                                         const wxString&) { reports.push_back({code, text}); });
 
         document.groups->AddGroup(0);
-        document.groups->FindGroup(0).InsertPage(-1, MakePage(100, 50), 0);
-        document.groups->FindGroup(0).InsertPage(-1, MakePage(100, 50), 1);
+        document.groups->FindGroup(0).InsertPage(-1, ScalingPage(100, 50), 0);
+        document.groups->FindGroup(0).InsertPage(-1, ScalingPage(100, 50), 1);
     }
     void TearDown() override
     {
@@ -151,7 +151,7 @@ protected:
 
     MontazStateServices previous;
     std::vector<ReportEntry> reports;
-    PointDocument document;
+    ScalingDocument document;
     Montaz m{&document, 1, 0, nullptr};
 };
 
@@ -300,7 +300,7 @@ TEST_F(ScalingTest, CropMarksSetTheMarginsOfTheFit)
 {
     // Crop marks that need 12 beyond the trim on every side.
     for (int side = 0; side < 4; ++side)
-        marksNeed.trim[side] = 12;
+        scalingMarksNeed.trim[side] = 12;
 
     // Automatic margins: 12 + 100 s + 20 + 100 s + 12 = 400 gives
     // s = 356 / 200 = 1.78.
@@ -361,7 +361,7 @@ TEST_F(ScalingTest, BleedLimitStaysTheJobsDuringTheSearch)
     document.groups->FindGroup(0).RemoveAllPages();
     for (int i = 0; i < 2; ++i)
     {
-        const ARect box(0, Fixed(50), Fixed(100), 0);
+        const ARect box(0, ScalingFixed(50), ScalingFixed(100), 0);
         document.groups->FindGroup(0).InsertPage(
             -1,
             SourcePage(wxS("/jobs/a.pdf"), 1, -1, FRect(0, 50, 100, 50), box, ARect(), box,
@@ -390,7 +390,7 @@ TEST_F(ScalingTest, MarksAroundTheContentSolveFromTheScaleReached)
     // the grid out at each scale it reaches; the positions must still end
     // up scaled once: 10 + 100 s + 20 + 100 s + 10 = 400 gives 1.8.
     for (int side = 0; side < 4; ++side)
-        marksNeed.trim[side] = 10;
+        scalingMarksNeed.trim[side] = 10;
     TwoColumns();
     m.automargin = true;
     m.marks.markson = true;

@@ -63,7 +63,7 @@ struct ServiceLog
 };
 ServiceLog* activeLog = nullptr;
 
-MontazStateServices FakeServices()
+MontazStateServices FakeStateServices()
 {
     MontazStateServices s;
     s.getMarksText = [](const Montaz&, int code, wxString& text) {
@@ -113,7 +113,7 @@ protected:
     void SetUp() override
     {
         activeLog = &log;
-        SetMontazStateServices(FakeServices());
+        SetMontazStateServices(FakeStateServices());
         LimitedValueWarningServices warning;
         warning.playSound = [](const wxString& name) { activeLog->sounds.push_back(name); };
         SetLimitedValueWarningServices(warning);

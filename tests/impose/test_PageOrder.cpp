@@ -28,7 +28,7 @@ struct Booklet : Impo
     }
 };
 
-std::vector<int> Rotations(const Montaz& m)
+std::vector<int> OrderRotations(const Montaz& m)
 {
     std::vector<int> out;
     for (unsigned i = 0; i < m.GetPositionCount(); ++i)
@@ -172,7 +172,7 @@ TEST(FirstPageCorner, TurnsTheCornerPositionOnly)
     // The cell keeps its size, and nothing else turns.
     EXPECT_EQ(corner.poswidth, 40.0);
     EXPECT_EQ(corner.posheight, 60.0);
-    EXPECT_EQ(Rotations(nup.m), (std::vector<int>{0, 0, 3, 0, 0, 0}));
+    EXPECT_EQ(OrderRotations(nup.m), (std::vector<int>{0, 0, 3, 0, 0, 0}));
 
     // Other kinds reduce a first page beside the corner to the corner.
     nup.m.firstpage = 18;
@@ -202,13 +202,13 @@ TEST(FirstPageCorner, BesideTheCornerMovesToTheShownCorner)
         SCOPED_TRACE(c.name);
         Booklet impo(c.rows, c.columns, false, Expert, c.firstPage);
         EXPECT_FALSE(impo.m.RotateFirstPageCorner(c.clockwise));
-        EXPECT_EQ(Rotations(impo.m), Filled(c.rows * c.columns, 0));
+        EXPECT_EQ(OrderRotations(impo.m), Filled(c.rows * c.columns, 0));
 
         impo.m.RotateFirstPageCornerOrDisplay(c.clockwise);
         EXPECT_EQ(impo.m.firstpage, c.corner);
         std::vector<int> expected = Filled(c.rows * c.columns, 0);
         expected[static_cast<std::size_t>((c.row - 1) * c.columns + c.column - 1)] = c.rotation;
-        EXPECT_EQ(Rotations(impo.m), expected);
+        EXPECT_EQ(OrderRotations(impo.m), expected);
     }
 }
 
@@ -234,17 +234,17 @@ TEST(NextPageOrder, PlainBookletTurnsItsCornerWhenNoDirectionHelps)
     impo.Layout();
     const std::string vertical = "0/1 2/3 4/5 6/7 | 0*/1* 2*/3* 4*/5* 6*/7*";
     ASSERT_EQ(GridText(impo.m), vertical);
-    ASSERT_EQ(Rotations(impo.m), Filled(8, 3));
+    ASSERT_EQ(OrderRotations(impo.m), Filled(8, 3));
 
     EXPECT_TRUE(impo.m.NextPageOrder());
     // Only the codes changed; the numbering waits for the layout pass.
     EXPECT_EQ(GridText(impo.m), vertical);
     EXPECT_EQ(impo.m.filldirection, 0);
-    EXPECT_EQ(Rotations(impo.m), (std::vector<int>{2, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(OrderRotations(impo.m), (std::vector<int>{2, 3, 3, 3, 3, 3, 3, 3}));
 
     impo.Layout();
     EXPECT_EQ(GridText(impo.m), "0/1 0*/1* 2/3 2*/3* | 4/5 4*/5* 6/7 6*/7*");
-    EXPECT_EQ(Rotations(impo.m), Filled(8, 2));
+    EXPECT_EQ(OrderRotations(impo.m), Filled(8, 2));
 
     // Spreads along the rows leave two rows for the columns to fill.
     EXPECT_TRUE(impo.m.NextPageOrder());
@@ -260,11 +260,11 @@ TEST(NextPageOrder, FailsWhenNoChangeGivesAnotherOrder)
     Booklet impo(1, 2, false, Expert, 4);
     impo.Layout();
     const std::string grid = GridText(impo.m);
-    const std::vector<int> rotations = Rotations(impo.m);
+    const std::vector<int> rotations = OrderRotations(impo.m);
     EXPECT_FALSE(impo.m.NextPageOrder());
     EXPECT_EQ(impo.m.filldirection, 0);
     EXPECT_EQ(impo.m.firstpage, 4);
-    EXPECT_EQ(Rotations(impo.m), rotations);
+    EXPECT_EQ(OrderRotations(impo.m), rotations);
     EXPECT_EQ(GridText(impo.m), grid);
 }
 

@@ -9,7 +9,7 @@
 #include "Pozice.h"
 #include "SourcePage.h"
 #include "TextTable.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,12 @@ int Dpi96()
     return 96;
 }
 
-class WxEnvironment : public ::testing::Environment
+class WxEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(StartToolkitForTests("placementdraw"));
+        ASSERT_TRUE(vlx_test::DisplayToolkitStarted());
         SetScreenDpiSource(&Dpi96);
         ClearScreenDpiY();
         DisplayScaleCache = 1.0;
@@ -44,10 +44,9 @@ public:
         BuildTextTable();
         ASSERT_TRUE(LoadLanguageFile(wxS(VLX_RESOURCES_DIR "/lng/VorlexEN.lng"), false));
     }
-    void TearDown() override { wxEntryCleanup(); }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const PagePlacementDrawEnvironment =
     ::testing::AddGlobalTestEnvironment(new WxEnvironment);
 
 int32_t Fixed(double points)

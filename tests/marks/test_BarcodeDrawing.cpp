@@ -46,7 +46,7 @@ public:
     }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const BarcodeDrawingEnvironment =
     ::testing::AddGlobalTestEnvironment(new BarcodeEnvironment);
 
 // What zbarimg reads from a picture: the data of each symbol, one a line.

@@ -35,7 +35,7 @@ public:
     }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const BarcodeOptionsEnvironment =
     ::testing::AddGlobalTestEnvironment(new OptionsEnvironment);
 
 class BarcodeOptionsTest : public ::testing::Test

@@ -20,7 +20,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const CustomMarkCommandsEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 HeldKeys heldKeys;

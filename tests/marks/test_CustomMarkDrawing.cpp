@@ -32,7 +32,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const CustomMarkDrawingEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 Barva Black()

@@ -16,7 +16,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const CustomMarkHitTestEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 // A view of 2 pixels per document unit, the front at the window's origin,

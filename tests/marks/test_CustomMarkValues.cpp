@@ -21,7 +21,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const CustomMarkValuesEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 class CustomMarkValuesTest : public testing::Test
@@ -290,7 +290,7 @@ TEST_F(CustomMarkValuesTest, LinkedMarksFollowOnlyARealChange)
 namespace
 {
 
-struct WindowController : DocumentController
+struct ValuesWindowController : DocumentController
 {
     wxWindow* window = nullptr;
     wxWindow* GetMainWindow() const override { return window; }
@@ -322,7 +322,7 @@ TEST_F(CustomMarkValuesTest, ANewPageNumberHasTheMainWindowCheckTheFileAgain)
     CustomMark& pdf = *marks.GetCustomMark(0);
     pdf.GetPdfPage().SetFilePath(wxS("/jobs/logo.pdf"));
     pdf.GetPdfPage().pageFieldName = wxS("old");
-    WindowController controller;
+    ValuesWindowController controller;
     DataProstredi document(UnitMillimetre, UnitPoint, nullptr, &controller);
 
     // Without a main window the page changes but no file is marked.

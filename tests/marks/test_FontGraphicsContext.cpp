@@ -1,5 +1,5 @@
 #include "FontGraphicsContext.h"
-#include "ToolkitStart.h"
+#include "SharedToolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,12 @@
 namespace
 {
 
-class GuiEnvironment : public ::testing::Environment
+class GuiEnvironment : public vlx_test::DisplayEnvironment
 {
 public:
-    void SetUp() override { ASSERT_TRUE(StartToolkitForTests("vlx-font-context-test")); }
-    void TearDown() override { wxEntryCleanup(); }
+    void SetUp() override { ASSERT_TRUE(vlx_test::DisplayToolkitStarted()); }
 };
-::testing::Environment* const g_gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+::testing::Environment* const FontGraphicsContextEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 class FontContextTest : public ::testing::Test
 {

@@ -17,7 +17,7 @@
 namespace
 {
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const KrizkyCommandsEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 class KrizkyCommandsTest : public testing::Test

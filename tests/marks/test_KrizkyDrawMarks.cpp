@@ -39,7 +39,7 @@ public:
     }
 };
 
-const ::testing::Environment* const environment =
+const ::testing::Environment* const KrizkyDrawMarksEnvironment =
     ::testing::AddGlobalTestEnvironment(new MarksEnvironment);
 
 // A grid of rows x columns pages, width x height each, without gaps, its

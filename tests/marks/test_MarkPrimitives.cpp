@@ -11,7 +11,7 @@
 
 namespace
 {
-const ::testing::Environment* const environment =
+const ::testing::Environment* const MarkPrimitivesEnvironment =
     ::testing::AddGlobalTestEnvironment(new drawtest::WxGuiEnvironment);
 
 MontazView View(double scale, double originX, double originY, int gap)

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-class Folder
+class RemoveFolder
 {
 public:
     fs::path operator/(const char* name) const { return m_folder.FsFile(name); }
@@ -66,7 +66,7 @@ TEST(ForceRemoveFile, RemovesWhatIsThereAndReportsWhatIsNot)
     };
     for (const Case& c : cases)
     {
-        Folder dir;
+        RemoveFolder dir;
         const fs::path p = dir / "f";
         c.make(p);
         EXPECT_EQ(ForceRemoveFile(Wx(p)), c.result) << c.what;
@@ -74,7 +74,7 @@ TEST(ForceRemoveFile, RemovesWhatIsThereAndReportsWhatIsNot)
     }
 
     // A link is removed itself; what it points to stays.
-    Folder dir;
+    RemoveFolder dir;
     std::ofstream(dir / "target") << "keep";
     fs::create_symlink(dir / "target", dir / "link");
     EXPECT_TRUE(ForceRemoveFile(Wx(dir / "link")));
@@ -92,7 +92,7 @@ TEST(ForceRemoveFile, MakingWritableOpensOnlyForTheOwner)
     const Case cases[] = {{0444, 0644}, {0400, 0600}, {0000, 0600}, {0555, 0755}, {0644, 0644}};
     for (const Case& c : cases)
     {
-        Folder dir;
+        RemoveFolder dir;
         const fs::path p = dir / "f";
         std::ofstream(p) << "x";
         ::chmod(p.c_str(), c.before);
@@ -101,7 +101,7 @@ TEST(ForceRemoveFile, MakingWritableOpensOnlyForTheOwner)
     }
 
     // Never through a link: the target keeps its mode.
-    Folder dir;
+    RemoveFolder dir;
     std::ofstream(dir / "target") << "x";
     ::chmod((dir / "target").c_str(), 0444);
     fs::create_symlink(dir / "target", dir / "link");

@@ -29,13 +29,13 @@ private:
     TempFolder m_folder{"regconfig"};
 };
 
-std::string ReadBytes(const fs::path& file)
+std::string ReadConfigBytes(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteBytes(const fs::path& file, const std::string& bytes)
+void WriteConfigBytes(const fs::path& file, const std::string& bytes)
 {
     std::ofstream out(file, std::ios::binary);
     out << bytes;
@@ -365,7 +365,7 @@ TEST_F(RegConfigTest, MalformedFileLoadsWhatItCanAndIsKeptAside)
                                 "[Other]\n"
                                 "s =no name\n"
                                 "s Last=ok"s;
-    WriteBytes(m_folder / "store.settings", damaged);
+    WriteConfigBytes(m_folder / "store.settings", damaged);
     {
         RegConfig store(FileName());
         EXPECT_TRUE(store.IsOk());
@@ -379,7 +379,7 @@ TEST_F(RegConfigTest, MalformedFileLoadsWhatItCanAndIsKeptAside)
         store.Write("/Main/New", "1");
         ASSERT_TRUE(store.Flush());
     }
-    EXPECT_EQ(ReadBytes(m_folder / "store.settings.damaged"), damaged)
+    EXPECT_EQ(ReadConfigBytes(m_folder / "store.settings.damaged"), damaged)
         << "the lines that could not be read are not lost";
     RegConfig reloaded(FileName());
     EXPECT_EQ(reloaded.GetMalformedLineCount(), 0u);
@@ -413,7 +413,7 @@ TEST_F(RegConfigTest, GroupPathsDeeperThanTheLimitAreDamage)
                                 "n DeepToo=2\n"
                                 "[Main]\n"
                                 "s Good=yes\n";
-    WriteBytes(m_folder / "store.settings", damaged);
+    WriteConfigBytes(m_folder / "store.settings", damaged);
     {
         RegConfig store(FileName());
         EXPECT_TRUE(store.IsOk());
@@ -428,7 +428,7 @@ TEST_F(RegConfigTest, GroupPathsDeeperThanTheLimitAreDamage)
         ASSERT_TRUE(store.Write(DeepKey(RegConfig::MaxGroupDepth), "deepest"));
         ASSERT_TRUE(store.Flush());
     }
-    EXPECT_EQ(ReadBytes(m_folder / "store.settings.damaged"), damaged);
+    EXPECT_EQ(ReadConfigBytes(m_folder / "store.settings.damaged"), damaged);
     RegConfig reloaded(FileName());
     EXPECT_EQ(reloaded.GetMalformedLineCount(), 0u);
     EXPECT_EQ(reloaded.Read(DeepKey(RegConfig::MaxGroupDepth), wxString()), "deepest");
@@ -449,7 +449,7 @@ TEST_F(RegConfigTest, BigGroupsLoadAndMatchNamesWithoutCase)
         text += "[Many/Sub" + std::to_string(i) + "]\ns v=" + std::to_string(i) + "\n";
     // Names that differ in case only are one name: the later value wins.
     text += "[BIG]\nn NAME7=-7\n";
-    WriteBytes(m_folder / "store.settings", text);
+    WriteConfigBytes(m_folder / "store.settings", text);
     {
         RegConfig store(FileName());
         EXPECT_EQ(store.GetMalformedLineCount(), 0u);
@@ -491,14 +491,14 @@ TEST_F(RegConfigTest, UnreadableFileIsNeverReplaced)
 {
     // A folder where the file should be cannot be read as one.
     fs::create_directory(m_folder / "store.settings");
-    WriteBytes(m_folder / "store.settings" / "inside", "precious");
+    WriteConfigBytes(m_folder / "store.settings" / "inside", "precious");
     RegConfig store(FileName());
     EXPECT_FALSE(store.IsOk());
     EXPECT_FALSE(store.Write("/Main/a", "1"));
     EXPECT_FALSE(store.DeleteAll());
     EXPECT_FALSE(store.Flush());
     EXPECT_FALSE(store.HasEntry("/Main/a"));
-    EXPECT_EQ(ReadBytes(m_folder / "store.settings" / "inside"), "precious");
+    EXPECT_EQ(ReadConfigBytes(m_folder / "store.settings" / "inside"), "precious");
 }
 
 TEST_F(RegConfigTest, FileNameFollowsTheUserConfigFolder)

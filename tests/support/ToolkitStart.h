@@ -67,3 +67,38 @@ testing::AssertionResult StartToolkitForTests(const char* programName,
            << "the toolkit could not open the display \"" << (display != nullptr ? display : "")
            << "\" in " << ToolkitStartTries << " tries (the GUI tests run under xvfb-run)";
 }
+
+// Starts the toolkit as StartToolkitForTests does, but through wxInitialize,
+// so that the start is counted: code that calls wxInitialize and
+// wxUninitialize while it runs (a file's environment, a test's
+// wxInitializer) uses this start and leaves it up. It ends with
+// wxUninitialize.
+template <typename App = wxApp>
+testing::AssertionResult StartSharedToolkitForTests(const char* programName)
+{
+    static std::string name;
+    static char* argv[2] = {nullptr, nullptr};
+    name = programName;
+    argv[0] = name.data();
+    for (int attempt = 1; attempt <= ToolkitStartTries; ++attempt)
+    {
+        if (attempt > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+        wxApp::SetInstance(new App);
+        wxLog* const previous = wxLog::SetActiveTarget(new wxLogStderr);
+        int argc = 1;
+        const bool started = wxInitialize(argc, argv);
+        delete wxLog::SetActiveTarget(previous);
+        if (started)
+            return testing::AssertionSuccess();
+        // A failed start still counts; ending the count cleans up after it.
+        wxUninitialize();
+        if (attempt < ToolkitStartTries)
+            std::fprintf(stderr, "the toolkit could not start (try %d of %d); trying again\n",
+                         attempt, ToolkitStartTries);
+    }
+    const char* display = std::getenv("DISPLAY");
+    return testing::AssertionFailure()
+           << "the toolkit could not open the display \"" << (display != nullptr ? display : "")
+           << "\" in " << ToolkitStartTries << " tries (the GUI tests run under xvfb-run)";
+}

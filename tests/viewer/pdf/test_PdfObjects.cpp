@@ -35,17 +35,17 @@ std::string Text(ASText t)
     return out;
 }
 
-std::string TakeText(ASText t)
+std::string TakeObjectText(ASText t)
 {
     std::string out = t ? Text(t) : "(null)";
     Extra().TextDestroy(t);
     return out;
 }
 
-class Doc {
+class ObjectsDoc {
 public:
-    explicit Doc(PDDoc d) : m_doc(d) {}
-    ~Doc() { Model().DocClose(m_doc); }
+    explicit ObjectsDoc(PDDoc d) : m_doc(d) {}
+    ~ObjectsDoc() { Model().DocClose(m_doc); }
     PDDoc get() const { return m_doc; }
     CosDoc cos() const { return Model().DocGetCosDoc(m_doc); }
 
@@ -80,7 +80,7 @@ TEST(PdfObjects, DefaultMatrixTurnsThePageToItsDisplayedOrientation)
     TempFolder tmp;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rotate);
-        Doc doc(Open(tmp, "r.pdf",
+        ObjectsDoc doc(Open(tmp, "r.pdf",
                      ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /CropBox [10 20 110 220] "
                             "/Rotate " +
@@ -102,7 +102,7 @@ TEST(PdfObjects, DefaultMatrixTurnsThePageToItsDisplayedOrientation)
 TEST(PdfObjects, InksAndColourSpaceResourcesOfAPageIncludeItsForms)
 {
     TempFolder tmp;
-    Doc doc(Open(tmp, "inks.pdf",
+    ObjectsDoc doc(Open(tmp, "inks.pdf",
                  ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                         "<< /Type /Pages /Kids [3 0 R 9 0 R] /Count 2 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Annots [8 0 R 8 0 R] /Resources << "
@@ -165,14 +165,14 @@ TEST(PdfObjects, InksAndColourSpaceResourcesOfAPageIncludeItsForms)
 TEST(PdfObjects, ObjectsCopyCompareAndStoreAsTheirKindsDo)
 {
     TempFolder tmp;
-    Doc src(Open(tmp, "src.pdf",
+    ObjectsDoc src(Open(tmp, "src.pdf",
                  ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R /Shared 4 0 R /Ring 5 0 R >>",
                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>",
                         "<< /Data (bytes\\000here) >>",
                         "<< /Next 6 0 R /Shared 4 0 R >>",
                         "<< /Next 5 0 R /Page 3 0 R >>"})));
-    Doc out(Model().DocCreate());
+    ObjectsDoc out(Model().DocCreate());
     CosObj root = Cos().DocGetRoot(src.cos());
     CosObj ring = Cos().DictGet(root, "Ring");
     CosObj shared = Cos().DictGet(root, "Shared");
@@ -246,7 +246,7 @@ TEST(PdfObjects, ObjectsCopyCompareAndStoreAsTheirKindsDo)
 TEST(PdfObjects, EqualDirectNumbersShareOneObjectAndSaveInPlace)
 {
     TempFolder tmp;
-    Doc out(Model().DocCreate());
+    ObjectsDoc out(Model().DocCreate());
     CosDoc c = out.cos();
     auto same = [](CosObj a, CosObj b) { return a->obj.isSameObjectAs(b->obj); };
 
@@ -295,7 +295,7 @@ TEST(PdfObjects, EqualDirectNumbersShareOneObjectAndSaveInPlace)
     const CommandResult check = QpdfCheck(target);
     EXPECT_EQ(check.status, 0) << check.output;
 
-    Doc back(Model().DocOpen(path.get(), false));
+    ObjectsDoc back(Model().DocOpen(path.get(), false));
     CosObj backRoot = Cos().DocGetRoot(back.cos());
     CosObj firstBack = Cos().DictGet(backRoot, "First");
     CosObj secondBack = Cos().DictGet(backRoot, "Second");
@@ -323,7 +323,7 @@ TEST(PdfObjects, EqualDirectNumbersShareOneObjectAndSaveInPlace)
 TEST(PdfObjects, MissingEntriesAndRepeatedNamesAddNoObjects)
 {
     TempFolder tmp;
-    Doc out(Model().DocCreate());
+    ObjectsDoc out(Model().DocCreate());
     CosDoc c = out.cos();
     CosObj dict = Cos().NewDict(c, false, 1);
     Cos().DictPut(dict, "Here", Cos().NewInteger(c, false, 3));
@@ -383,7 +383,7 @@ TEST(PdfObjects, SharedNumbersStopGrowingAtTheLimit)
 TEST(PdfObjects, APageTreeNodeIsNeverCopiedIntoAnotherDocument)
 {
     TempFolder tmp;
-    Doc src(Open(tmp, "src.pdf",
+    ObjectsDoc src(Open(tmp, "src.pdf",
                  ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources << /ColorSpace << "
@@ -391,7 +391,7 @@ TEST(PdfObjects, APageTreeNodeIsNeverCopiedIntoAnotherDocument)
                         "[/Separation /Silver /DeviceCMYK << /Tree 2 0 R >>]"})));
     const std::string target = tmp.FsFile("out.pdf").string();
     {
-        Doc out(Model().DocCreate());
+        ObjectsDoc out(Model().DocCreate());
         PDPage page = Model().DocAcquirePage(src.get(), 0);
         CosObj spaces =
             Cos().DictGet(Cos().DictGet(Model().PageGetCosObj(page), "Resources"), "ColorSpace");
@@ -426,7 +426,7 @@ TEST(PdfObjects, APageTreeNodeIsNeverCopiedIntoAnotherDocument)
 TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
 {
     TempFolder tmp;
-    Doc doc(Model().DocCreate());
+    ObjectsDoc doc(Model().DocCreate());
     CosDoc c = doc.cos();
     const std::string plain = "0 0 m 10 10 l S\n";
 
@@ -477,7 +477,7 @@ TEST(PdfObjects, StreamsKeepTheirEncodingOrTakePlainData)
     PDDocSaveParams params;
     params.path = path.get();
     Model().DocSave(doc.get(), &params);
-    Doc back(Model().DocOpen(path.get(), false));
+    ObjectsDoc back(Model().DocOpen(path.get(), false));
     EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(back.cos()), "Keep")), "AB");
     EXPECT_EQ(StreamBytes(Cos().DictGet(Cos().DocGetRoot(back.cos()), "Copied")), "q 1 0 0 1 5 5 cm Q\n");
 }
@@ -532,7 +532,7 @@ TEST(PdfObjects, ACopiedStreamIsReadOnceAPassOfTheSave)
             std::unique_ptr<Buffer> bytes(packed.getBuffer());
             stored.assign(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
         }
-        Doc source(Model().DocCreate());
+        ObjectsDoc source(Model().DocCreate());
         auto data = std::make_shared<CountingData>(stored);
         QPDFObjectHandle image = QPDFObjectHandle::newStream(source.cos()->qpdf.get());
         image.replaceStreamData(data, *c.filter ? QPDFObjectHandle::newName(std::string("/") + c.filter)
@@ -547,7 +547,7 @@ TEST(PdfObjects, ACopiedStreamIsReadOnceAPassOfTheSave)
         dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceGray"));
         CosObj sourceImage = source.cos()->Wrap(image);
 
-        Doc out(Model().DocCreate());
+        ObjectsDoc out(Model().DocCreate());
         CosDoc o = out.cos();
         ASStm raw = Cos().StreamOpenStm(sourceImage, false);
         CosObj copy = Cos().NewStream(o, true, raw, 0, false, Cos().StreamDict(sourceImage), nullptr, -1);
@@ -587,7 +587,7 @@ TEST(PdfObjects, ACopiedStreamIsReadOnceAPassOfTheSave)
 
 TEST(PdfObjects, LayersListOrderAndCarryTheirStates)
 {
-    Doc doc(Model().DocCreate());
+    ObjectsDoc doc(Model().DocCreate());
     EXPECT_FALSE(Model().DocHasOC(doc.get()));
     EXPECT_EQ(Model().DocGetOCGs(doc.get()), nullptr);
     PDOCConfig config = Model().DocGetOCConfig(doc.get());
@@ -601,7 +601,7 @@ TEST(PdfObjects, LayersListOrderAndCarryTheirStates)
     Extra().TextDestroy(bn);
     const char* intents[] = {"View", "Design"};
     Model().OCGSetIntent(a, intents, 2);
-    EXPECT_EQ(TakeText(Model().OCGGetName(a)), "Schnittmarken \xC3\xA4");
+    EXPECT_EQ(TakeObjectText(Model().OCGGetName(a)), "Schnittmarken \xC3\xA4");
     EXPECT_EQ(Model().DocGetNumOCGs(doc.get()), 2);
     // The same group is always the same handle.
     EXPECT_EQ(Model().OCGFromCosObj(Model().OCGGetCosObj(a)), a);
@@ -651,16 +651,16 @@ TEST(PdfObjects, MetadataPropertiesReadAndWriteInThePacket)
     const char* xmp = "http://ns.adobe.com/xap/1.0/";
     const char* mm = "http://ns.adobe.com/xap/1.0/mm/";
     const char* pdf = "http://ns.adobe.com/pdf/1.3/";
-    Doc doc(Model().DocCreate());
+    ObjectsDoc doc(Model().DocCreate());
     // A new document has its ids and one date.
-    const std::string docId = TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), mm, "DocumentID"));
-    const std::string instId = TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), mm, "InstanceID"));
+    const std::string docId = TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), mm, "DocumentID"));
+    const std::string instId = TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), mm, "InstanceID"));
     EXPECT_EQ(docId.rfind("uuid:", 0), 0u) << docId;
     EXPECT_EQ(docId.size(), 41u);
     EXPECT_NE(docId, instId);
-    const std::string created = TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreateDate"));
+    const std::string created = TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreateDate"));
     EXPECT_EQ(created.size(), 20u) << created; // 2026-01-31T09:05:07Z
-    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), pdf, "Producer")), "");
+    EXPECT_EQ(TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), pdf, "Producer")), "");
 
     // Set, replace, and a namespace the packet did not declare.
     ASText v = Extra().TextFromUtf8("Vorlex \xE2\x80\x93 test");
@@ -670,9 +670,9 @@ TEST(PdfObjects, MetadataPropertiesReadAndWriteInThePacket)
     Metadata().DocSetXAPMetadataProperty(doc.get(), xmp, "xap", "CreatorTool", v);
     Metadata().DocSetXAPMetadataProperty(doc.get(), xmp, "xap", "CreatorTool", v);
     Extra().TextDestroy(v);
-    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), pdf, "Producer")), "Vorlex \xE2\x80\x93 test");
-    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreatorTool")), "Second");
-    const std::string packet = TakeText(Metadata().DocGetXAPMetadata(doc.get()));
+    EXPECT_EQ(TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), pdf, "Producer")), "Vorlex \xE2\x80\x93 test");
+    EXPECT_EQ(TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreatorTool")), "Second");
+    const std::string packet = TakeObjectText(Metadata().DocGetXAPMetadata(doc.get()));
     EXPECT_EQ(Count(packet, "CreatorTool>Second<"), 1) << packet;
     EXPECT_EQ(Count(packet, "xmlns:xap"), 0) << "the prefix declared for the namespace is used";
 
@@ -685,10 +685,10 @@ TEST(PdfObjects, MetadataPropertiesReadAndWriteInThePacket)
     ASText t = Extra().TextFromUtf8(given.c_str());
     Metadata().DocSetXAPMetadata(doc.get(), t);
     Extra().TextDestroy(t);
-    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreatorTool")), "Tool A");
-    EXPECT_EQ(TakeText(Metadata().DocGetXAPMetadataProperty(doc.get(), "http://purl.org/dc/elements/1.1/", "title")),
+    EXPECT_EQ(TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), xmp, "CreatorTool")), "Tool A");
+    EXPECT_EQ(TakeObjectText(Metadata().DocGetXAPMetadataProperty(doc.get(), "http://purl.org/dc/elements/1.1/", "title")),
               "Job 12");
-    EXPECT_NE(TakeText(Metadata().DocGetXAPMetadata(doc.get())).find("Tool A"), std::string::npos);
+    EXPECT_NE(TakeObjectText(Metadata().DocGetXAPMetadata(doc.get())).find("Tool A"), std::string::npos);
 
     // Objects carry packets of their own.
     CosObj dict = Cos().NewDict(doc.cos(), true, 0);
@@ -696,7 +696,7 @@ TEST(PdfObjects, MetadataPropertiesReadAndWriteInThePacket)
     t = Extra().TextFromUtf8(given.c_str());
     Metadata().CosObjSetXAPMetadata(dict, t);
     Extra().TextDestroy(t);
-    EXPECT_NE(TakeText(Metadata().CosObjGetXAPMetadata(dict)).find("Job 12"), std::string::npos);
+    EXPECT_NE(TakeObjectText(Metadata().CosObjGetXAPMetadata(dict)).find("Job 12"), std::string::npos);
 
     // Trapped state and Info entries.
     EXPECT_EQ(Model().DocGetTrapped(doc.get()), nullptr);

@@ -81,7 +81,7 @@ private:
     TempFolder folder{"vlxnomap"};
 };
 
-[[maybe_unused]] const ::testing::Environment* const noMapFont =
+[[maybe_unused]] const ::testing::Environment* const SysFontChecksEnvironment =
     ::testing::AddGlobalTestEnvironment(new NoMapFontEnvironment);
 
 PDSysFont Find(const char* name)
