@@ -85,6 +85,10 @@ protected:
         ASSERT_TRUE(lng.IsOpened());
         ASSERT_TRUE(lng.Write(wxString(EnglishTexts) + extra));
         lng.Close();
+        // Texts another file of the program loaded stay in the table until
+        // it is made again from the keys.
+        FillTextTable();
+        BuildKeyIndex();
         LoadLanguage("EN", s_folder->Path());
     }
 

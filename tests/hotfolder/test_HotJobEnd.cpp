@@ -24,7 +24,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
+std::string ReadEndBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -183,7 +183,7 @@ TEST_F(HotJobEndTest, InputsByEndActionAndResult)
         EXPECT_EQ(fs::exists(m_out / "a.pdf"), c.place == InOutput);
         // A treated file leaves the in-progress list; one left alone stays.
         EXPECT_EQ(m_state.inProgress.IsInProgress(input), c.place == Stays);
-        const std::string log = ReadBytes(m_out / "a.log");
+        const std::string log = ReadEndBytes(m_out / "a.log");
         if (c.message)
         {
             EXPECT_NE(log.find(std::string("\r\n") + c.message), std::string::npos) << log;
@@ -218,16 +218,16 @@ TEST_F(HotJobEndTest, InputsNeverLandOnTheirJobsOutputsAndLinksMoveAsLinks)
         report.SetJobInputFiles(list, m_job.outputFolder);
         HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, failed);
 
-        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "output");
+        EXPECT_EQ(ReadEndBytes(m_out / "a.pdf"), "output");
         EXPECT_FALSE(fs::exists(m_in / "a.pdf"));
         // Kept beside the output when the job failed, deleted when it succeeded.
         EXPECT_EQ(fs::exists(m_out / "a-2.pdf"), failed);
         if (failed)
         {
-            EXPECT_EQ(ReadBytes(m_out / "a-2.pdf"), "input");
+            EXPECT_EQ(ReadEndBytes(m_out / "a-2.pdf"), "input");
         }
         EXPECT_TRUE(fs::is_symlink(m_out / "l.pdf"));
-        EXPECT_EQ(ReadBytes(target), "target");
+        EXPECT_EQ(ReadEndBytes(target), "target");
         fs::remove(m_out / "a-2.pdf");
         fs::remove(m_out / "l.pdf");
     }
@@ -264,7 +264,7 @@ TEST_F(HotJobEndTest, AnEarlierCopyIsKeptAndAFailedMoveKeepsTheInput)
     EXPECT_TRUE(m_state.inProgress.IsInProgress(stuck));
     wxXmlDocument doc;
     ASSERT_TRUE(doc.Load(m_job.logFile));
-    const std::string xml = ReadBytes(m_out / "a.log");
+    const std::string xml = ReadEndBytes(m_out / "a.log");
     EXPECT_NE(xml.find("could not be moved"), std::string::npos) << xml;
 
     // Into the output folder itself, where the read-only earlier copy lies.
@@ -275,9 +275,9 @@ TEST_F(HotJobEndTest, AnEarlierCopyIsKeptAndAFailedMoveKeepsTheInput)
     report.SetJobInputFiles(list, m_job.outputFolder);
     EXPECT_TRUE(HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false).Finished());
     EXPECT_FALSE(fs::exists(m_in / "b.pdf"));
-    EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "old");
-    EXPECT_EQ(ReadBytes(m_out / "b-2.pdf"), "new");
-    const std::string log = ReadBytes(m_out / "a.log");
+    EXPECT_EQ(ReadEndBytes(m_out / "b.pdf"), "old");
+    EXPECT_EQ(ReadEndBytes(m_out / "b-2.pdf"), "new");
+    const std::string log = ReadEndBytes(m_out / "a.log");
     EXPECT_NE(log.find("was moved to " + (m_out / "b-2.pdf").string()), std::string::npos) << log;
     EXPECT_NE(log.find((m_out / "b.pdf").string() + " was taken by another file"),
               std::string::npos)
@@ -292,9 +292,9 @@ TEST_F(HotJobEndTest, AnEarlierCopyIsKeptAndAFailedMoveKeepsTheInput)
     numbered.SetJobInputFiles(one, m_job.outputFolder);
     numbered.SetJobNumber(3);
     HotJobEnd(m_state, numbered, Services()).FinishHotFolderJob(Owner, false);
-    EXPECT_EQ(ReadBytes(m_out / "b-3.pdf"), "third");
-    EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "old");
-    EXPECT_EQ(ReadBytes(m_out / "b-2.pdf"), "new");
+    EXPECT_EQ(ReadEndBytes(m_out / "b-3.pdf"), "third");
+    EXPECT_EQ(ReadEndBytes(m_out / "b.pdf"), "old");
+    EXPECT_EQ(ReadEndBytes(m_out / "b-2.pdf"), "new");
 }
 
 TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
@@ -340,7 +340,7 @@ TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
                   c.shown ? std::vector<std::string>{"7 " + out} : std::vector<std::string>{});
         // Each program started stands with its arguments in the report and
         // on the service's output, every argument quoted on its own.
-        const std::string log = ReadBytes(m_out / "a.log");
+        const std::string log = ReadEndBytes(m_out / "a.log");
         for (const std::vector<std::string>& program : c.programs)
         {
             std::string quoted;
@@ -371,7 +371,7 @@ TEST_F(HotJobEndTest, OutputActionsOpenAndStartPrograms)
     ASSERT_EQ(m_starter.started.size(), 2u);
     EXPECT_EQ(m_starter.started[1], std::vector<std::string>{"/opt/notify"});
     EXPECT_EQ(m_lights.back(), HotFolderState::StatusExportError);
-    const std::string log = ReadBytes(m_out / "a.log");
+    const std::string log = ReadEndBytes(m_out / "a.log");
     EXPECT_NE(log.find("The program /opt/prog was not started: refused"), std::string::npos);
     EXPECT_NE(log.find("The PDF could not be exported."), std::string::npos) << log;
 }
@@ -422,10 +422,10 @@ TEST_F(HotJobEndTest, MoveAndCopyOutputs)
             EXPECT_EQ(fs::exists(target / name), c.atTarget) << name;
             if (c.atTarget)
             {
-                EXPECT_EQ(ReadBytes(target / name), name);
+                EXPECT_EQ(ReadEndBytes(target / name), name);
             }
         }
-        const std::string xml = ReadBytes(m_out / "a.log");
+        const std::string xml = ReadEndBytes(m_out / "a.log");
         if (c.message)
         {
             EXPECT_NE(xml.find(c.message), std::string::npos) << xml;
@@ -484,10 +484,10 @@ TEST_F(HotJobEndTest, MovedAndCopiedOutputsNeverReplaceWhatIsThere)
         WriteBytes(m_out / "p.pdf", "later");
         report.AddJobOutputFile(wxString::FromUTF8((m_out / "p.pdf").string()));
         HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
-        EXPECT_EQ(ReadBytes(target / "p.pdf"), "earlier");
-        EXPECT_EQ(ReadBytes(target / "p-2.pdf"), "later");
+        EXPECT_EQ(ReadEndBytes(target / "p.pdf"), "earlier");
+        EXPECT_EQ(ReadEndBytes(target / "p-2.pdf"), "later");
         EXPECT_EQ(fs::exists(m_out / "p.pdf"), action == HotFolderData::ActionCopy);
-        const std::string log = ReadBytes(m_out / "a.log");
+        const std::string log = ReadEndBytes(m_out / "a.log");
         EXPECT_NE(log.find("the file was written as " + (target / "p-2.pdf").string()),
                   std::string::npos)
             << log;
@@ -536,7 +536,7 @@ TEST_F(HotJobEndTest, ErrorProgramBySettings)
             std::string quoted;
             for (const std::string& arg : c.started[0])
                 quoted += (quoted.empty() ? "\"" : " \"") + arg + "\"";
-            const std::string log = ReadBytes(logPath);
+            const std::string log = ReadEndBytes(logPath);
             const std::size_t named = log.find("Starting the program: " + quoted);
             EXPECT_NE(named, std::string::npos) << log;
             EXPECT_LT(named, log.find("Finished: NOW")) << log;
@@ -548,7 +548,7 @@ TEST_F(HotJobEndTest, ErrorProgramBySettings)
         }
         else if (fs::exists(logPath))
         {
-            EXPECT_EQ(ReadBytes(logPath).find("Starting the program"), std::string::npos);
+            EXPECT_EQ(ReadEndBytes(logPath).find("Starting the program"), std::string::npos);
         }
     }
 }
@@ -580,7 +580,7 @@ TEST_F(HotJobEndTest, TextLogKeptOrDroppedAndResultLines)
             EXPECT_FALSE(fs::exists(m_out / "a.log"));
             continue;
         }
-        const std::string log = ReadBytes(m_out / "a.log");
+        const std::string log = ReadEndBytes(m_out / "a.log");
         EXPECT_EQ(log.find("Creating the imposition"), std::string::npos);
         const std::string tail = std::string("Finished: NOW\r\n") + c.lastLine + "\r\n";
         ASSERT_GE(log.size(), tail.size());
@@ -701,7 +701,7 @@ TEST(SpawnProgramStarter, StartsRefusesAndReaps)
         waitForAll();
         const fs::path record = folder.FsPath() / (std::string("args-") + c.tag);
         ASSERT_TRUE(fs::exists(record.string() + ".done"));
-        EXPECT_EQ(ReadBytes(record), c.recorded);
+        EXPECT_EQ(ReadEndBytes(record), c.recorded);
     }
     EXPECT_FALSE(fs::exists(shellMarker)) << "a shell ran an argument";
 

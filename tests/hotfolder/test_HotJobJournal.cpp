@@ -32,7 +32,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path)
+std::string ReadJournalBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
@@ -40,7 +40,7 @@ std::string ReadBytes(const fs::path& path)
     return bytes.str();
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes)
+void WriteJournalBytes(const fs::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -73,7 +73,7 @@ std::vector<std::string> Names(const fs::path& folder)
     return names;
 }
 
-class RecordingStarter : public ProgramStarter
+class JournalStarter : public ProgramStarter
 {
 public:
     bool Start(const wxArrayString& argv, wxString&) override
@@ -130,7 +130,7 @@ protected:
     // An input dropped into the watched folder, in the pending job.
     wxString Input(const std::string& name)
     {
-        WriteBytes(m_hot / name, "input " + name);
+        WriteJournalBytes(m_hot / name, "input " + name);
         const wxString path = Wx(m_hot / name);
         m_job.inputs.Add(InputFile(path, InputFile::MoveAfterJob, InputFile::NoPageGroup));
         return path;
@@ -145,7 +145,7 @@ protected:
         return RecoverInterruptedJobs(m_folder, m_state, report, end, 7);
     }
 
-    std::string Log() const { return ReadBytes(m_out / "a.log"); }
+    std::string Log() const { return ReadJournalBytes(m_out / "a.log"); }
 
     TempFolder m_root;
     fs::path m_hot;
@@ -153,7 +153,7 @@ protected:
     HotFolderData m_folder;
     HotFolderState m_state;
     PendingJob m_job;
-    RecordingStarter m_starter;
+    JournalStarter m_starter;
     std::vector<std::string> m_notices;
 };
 
@@ -202,8 +202,8 @@ TEST_F(HotJobJournalTest, ARecordComesBackWholeAndAJournalCutShortIsNotRead)
     EXPECT_EQ(read.programsStarted.size(), 1u);
 
     // A journal whose last line is missing was not written whole.
-    const std::string whole = ReadBytes(journal.GetPath().utf8_string());
-    WriteBytes(journal.GetPath().utf8_string(), whole.substr(0, whole.size() / 2));
+    const std::string whole = ReadJournalBytes(journal.GetPath().utf8_string());
+    WriteJournalBytes(journal.GetPath().utf8_string(), whole.substr(0, whole.size() / 2));
     EXPECT_FALSE(journal.Load(read));
     EXPECT_EQ(Recover(), JournalRecovery::Unreadable);
     EXPECT_FALSE(journal.Exists());
@@ -239,7 +239,7 @@ TEST_F(HotJobJournalTest, AJobBeforeItsEndIsRedoneWithItsWritingsRemoved)
         fs::create_directories(m_out);
         m_job.inputs.Clear();
         // The operator's own file in the output folder, older than the claim.
-        WriteBytes(m_out / "a-notes.pdf", "older");
+        WriteJournalBytes(m_out / "a-notes.pdf", "older");
         const wxString input = Input("a.pdf");
         HotJobJournal journal(m_folder.path);
         JobJournalRecord record;
@@ -253,8 +253,8 @@ TEST_F(HotJobJournalTest, AJobBeforeItsEndIsRedoneWithItsWritingsRemoved)
             ASSERT_TRUE(journal.Stopped(record));
         }
         // What the export had written when it was interrupted.
-        WriteBytes(m_out / "a.pdf", "part");
-        WriteBytes(m_out / "a_1.pdf", "part");
+        WriteJournalBytes(m_out / "a.pdf", "part");
+        WriteJournalBytes(m_out / "a_1.pdf", "part");
         LeaveTemporaryOf(m_out / "a.pdf");
         LeaveTemporaryOf(m_out / "a.log");
         // Older than the claim: not the export's.
@@ -291,13 +291,13 @@ TEST_F(HotJobJournalTest, AnotherJobStartsCountingAfreshAndAGoneJobLeavesNoJourn
 
     PendingJob other = m_job;
     other.inputs.Clear();
-    WriteBytes(m_hot / "b.pdf", "other");
+    WriteJournalBytes(m_hot / "b.pdf", "other");
     other.inputs.Add(InputFile(Wx(m_hot / "b.pdf"), InputFile::MoveAfterJob, -1));
     EXPECT_EQ(InterruptionsBefore(journal, other), 0);
     // A file of the same name dropped anew is another file.
     fs::remove(first.utf8_string());
-    WriteBytes(m_hot / "x.pdf", "keeps the inode of the old one taken");
-    WriteBytes(m_hot / "a.pdf", "a new a.pdf");
+    WriteJournalBytes(m_hot / "x.pdf", "keeps the inode of the old one taken");
+    WriteJournalBytes(m_hot / "a.pdf", "a new a.pdf");
     EXPECT_EQ(InterruptionsBefore(journal, m_job), 0);
 
     // Inputs that are all gone leave nothing to redo.
@@ -316,15 +316,15 @@ TEST_F(HotJobJournalTest, AJobInterruptedTwiceIsGivenUpWithItsInputsKept)
     JobJournalRecord record;
     ASSERT_TRUE(journal.Claimed(record, m_job, 1));
     ASSERT_TRUE(journal.Exporting(record, wxArrayString(1, &m_job.outputFile), false));
-    WriteBytes(m_out / "a.pdf", "part");
+    WriteJournalBytes(m_out / "a.pdf", "part");
 
     EXPECT_EQ(Recover(), JournalRecovery::GivenUp);
     EXPECT_FALSE(journal.Exists());
     EXPECT_FALSE(fs::exists(a.utf8_string()));
     EXPECT_FALSE(fs::exists(b.utf8_string()));
     // The part written is gone; the inputs lie beside the report.
-    EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
-    EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "input b.pdf");
+    EXPECT_EQ(ReadJournalBytes(m_out / "a.pdf"), "input a.pdf");
+    EXPECT_EQ(ReadJournalBytes(m_out / "b.pdf"), "input b.pdf");
     const std::string log = Log();
     EXPECT_NE(log.find(GetTextForKey("HOT/JOBGIVENUP").utf8_string()), std::string::npos) << log;
 }
@@ -365,7 +365,7 @@ TEST_F(HotJobJournalTest, AJobWhoseEndBeganIsCompletedFromTheJournal)
         m_job.folder = m_folder;
         const wxString a = Input("a.pdf");
         const wxString b = Input("b.pdf");
-        WriteBytes(m_out / "out.pdf", "final output");
+        WriteJournalBytes(m_out / "out.pdf", "final output");
         const wxString output = Wx(m_out / "out.pdf");
 
         HotJobJournal journal(m_folder.path);
@@ -392,9 +392,9 @@ TEST_F(HotJobJournalTest, AJobWhoseEndBeganIsCompletedFromTheJournal)
         EXPECT_EQ(Recover(), JournalRecovery::Completed);
         EXPECT_FALSE(journal.Exists());
         EXPECT_EQ(Names(m_hot), (std::vector<std::string>{"out-hot"}));
-        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
-        EXPECT_EQ(ReadBytes(m_out / "b.pdf"), "input b.pdf");
-        EXPECT_EQ(ReadBytes(m_out / "out.pdf"), "final output");
+        EXPECT_EQ(ReadJournalBytes(m_out / "a.pdf"), "input a.pdf");
+        EXPECT_EQ(ReadJournalBytes(m_out / "b.pdf"), "input b.pdf");
+        EXPECT_EQ(ReadJournalBytes(m_out / "out.pdf"), "final output");
         std::vector<std::string> expected;
         for (const std::string& program : c.programs)
         {
@@ -421,7 +421,7 @@ TEST_F(HotJobJournalTest, ACompletedEndKeepsTheErrorsMetBeforeTheKill)
     m_state.settings.errorNotify = true;
     m_state.settings.errorPath = "/bin/err";
     const wxString a = Input("a.pdf");
-    WriteBytes(m_out / "out.pdf", "final output");
+    WriteJournalBytes(m_out / "out.pdf", "final output");
     const wxString output = Wx(m_out / "out.pdf");
     HotJobJournal journal(m_folder.path);
     JobJournalRecord record;
@@ -483,7 +483,7 @@ TEST_F(HotJobJournalTest, AFailedJobsCompletedEndSaysOnceThatNoOutputWasProduced
         endList.Add(InputFile(a, InputFile::MoveAfterJob, -1));
         ASSERT_TRUE(journal.OutputsFinal(record, wxArrayString(), true, endList, m_job.outputFolder));
         if (!c.written.empty())
-            WriteBytes(m_out / "a.log", byteOrderMark + c.written);
+            WriteJournalBytes(m_out / "a.log", byteOrderMark + c.written);
 
         EXPECT_EQ(Recover(), JournalRecovery::Completed);
         const std::string log = Log();
@@ -510,7 +510,7 @@ TEST_F(HotJobJournalTest, AJournalThatCannotBeWrittenIsToldOnTheServicesOutput)
     // The private folder gives way to a file: nothing can be written below.
     const fs::path privateFolder = m_hot / ".vlx-hotfolder";
     fs::remove_all(privateFolder);
-    WriteBytes(privateFolder, "not a folder");
+    WriteJournalBytes(privateFolder, "not a folder");
     ::testing::internal::CaptureStdout();
     const bool saved = journal.Exporting(record, wxArrayString(1, &m_job.outputFile), false);
     const std::string output = ::testing::internal::GetCapturedStdout();
@@ -559,7 +559,7 @@ TEST_F(HotJobJournalTest, AfterTheReportOnlyWhatIsLeftIsDone)
         ASSERT_TRUE(journal.InputTreated(record, a));
         fs::rename(a.utf8_string(), (m_out / "a.pdf").string());
         ASSERT_TRUE(journal.ReportClosed(record));
-        WriteBytes(m_out / "a.log", "the closed report");
+        WriteJournalBytes(m_out / "a.log", "the closed report");
         if (c.written)
         {
             ASSERT_TRUE(journal.ReportWritten(record, c.errorDue));
@@ -571,7 +571,7 @@ TEST_F(HotJobJournalTest, AfterTheReportOnlyWhatIsLeftIsDone)
 
         EXPECT_EQ(Recover(), JournalRecovery::Completed);
         EXPECT_FALSE(journal.Exists());
-        EXPECT_EQ(ReadBytes(m_out / "a.pdf"), "input a.pdf");
+        EXPECT_EQ(ReadJournalBytes(m_out / "a.pdf"), "input a.pdf");
         const std::string log = Log();
         if (c.reportKept)
             EXPECT_EQ(log, "the closed report");
@@ -606,8 +606,8 @@ TEST_F(HotJobJournalTest, TheRecoveryRemovesAJournalTemporaryLeftByAKill)
         const fs::path left = privateFolder / ("." + fs::path(journal.GetPath().utf8_string()).filename().string() +
                                                ".ab12cd34.tmp");
         const fs::path other = privateFolder / "keep.tmp";
-        WriteBytes(left, "half a journal");
-        WriteBytes(other, "not ours");
+        WriteJournalBytes(left, "half a journal");
+        WriteJournalBytes(other, "not ours");
         Recover();
         EXPECT_FALSE(fs::exists(left));
         EXPECT_TRUE(fs::exists(other));

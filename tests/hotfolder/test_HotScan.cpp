@@ -42,7 +42,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-void WritePdf(const fs::path& path)
+void WriteScanPdf(const fs::path& path)
 {
     std::ofstream(path) << "%PDF-1.4\n%%EOF\n";
 }
@@ -179,7 +179,7 @@ TEST_F(CandidateTest, OnlyUsableInputsGiveACandidateAndTheOldestCounts)
         for (std::size_t i = 0; i < c.files.size(); ++i)
         {
             const fs::path path = folder.FsPath() / c.files[i];
-            WritePdf(path);
+            WriteScanPdf(path);
             SetArrival(path, 100 + 100 * static_cast<int>(i));
             arrivals.push_back(GetArrivalTime(W(path)));
         }
@@ -248,7 +248,7 @@ TEST_F(CandidateTest, AControlFileCountsByItsOwnArrivalOrByTheInputItWouldTake)
         int ahead = 100;
         for (const std::string& input : c.inputs)
         {
-            WritePdf(folder.FsPath() / input);
+            WriteScanPdf(folder.FsPath() / input);
             SetArrival(folder.FsPath() / input, ahead);
             ahead += 100;
         }
@@ -323,9 +323,9 @@ TEST_F(ScanCycleTest, TheOldestWaitingJobGoesFirstWhateverTheListOrder)
 {
     const fs::path first = AddFolder("First");
     const fs::path second = AddFolder("Second");
-    WritePdf(first / "new.pdf");
+    WriteScanPdf(first / "new.pdf");
     SetArrival(first / "new.pdf", 200);
-    WritePdf(second / "old.pdf");
+    WriteScanPdf(second / "old.pdf");
     SetArrival(second / "old.pdf", 100);
     ASSERT_TRUE(CycleUntilPending());
     EXPECT_EQ(PendingPaths(), (std::vector<wxString>{W(second / "old.pdf")}));
@@ -347,7 +347,7 @@ TEST_F(ScanCycleTest, TheOldestWaitingJobGoesFirstWhateverTheListOrder)
 TEST_F(ScanCycleTest, NothingHappensWhileSuspendedOrWhileAJobReportRuns)
 {
     const fs::path hot = AddFolder("Hot");
-    WritePdf(hot / "a.pdf");
+    WriteScanPdf(hot / "a.pdf");
     SuspendHotFolders();
     EXPECT_FALSE(CycleUntilPending(4));
     ResumeHotFolders();
@@ -375,7 +375,7 @@ TEST_F(ScanCycleTest, AnUnreadableControlFileIsStillStepped)
 {
     const fs::path hot = AddFolder("Hot", true);
     WriteTicket(hot / "bad.xml", "<unclosed>");
-    WritePdf(hot / "bad.pdf");
+    WriteScanPdf(hot / "bad.pdf");
     for (int i = 0; i < 30 && fs::exists(hot / "bad.xml"); ++i)
     {
         m_cycle.RunScanCycle();
@@ -397,7 +397,7 @@ TEST_F(ScanCycleTest, TicketsDroppedTogetherFollowEachOtherWithoutNewWaits)
     const std::vector<std::string> names = {"t0", "t1", "t2", "t3"};
     for (std::size_t i = 0; i < names.size(); ++i)
     {
-        WritePdf(hot / (names[i] + ".pdf"));
+        WriteScanPdf(hot / (names[i] + ".pdf"));
         WriteTicket(hot / (names[i] + ".xml"),
                     "<inputfiles><file><filename>" + names[i] + ".pdf</filename></file></inputfiles>");
         SetArrival(hot / (names[i] + ".pdf"), 100 + static_cast<int>(i));
@@ -448,7 +448,7 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
         const fs::path free = AddFolder("Free");
         // A file where the folder's private folder would be: no journal.
         std::ofstream(held / ".vlx-hotfolder") << "in the way";
-        WritePdf(held / "stuck.pdf");
+        WriteScanPdf(held / "stuck.pdf");
         SetArrival(held / "stuck.pdf", 100);
         std::vector<std::string> ran;
         JobQueueStep queue(
@@ -475,7 +475,7 @@ TEST_F(ScanCycleTest, AFileHeldBackStopsNoOtherFolderAndIsTriedOnTheBackOff)
                   "job held back: " + (held / "stuck.pdf").string() +
                       ": its job journal cannot be written in " + (held / ".vlx-hotfolder/").string() +
                       " (Not a directory); next try in 5 s");
-        WritePdf(free / "other.pdf");
+        WriteScanPdf(free / "other.pdf");
         for (int i = 0; i < 6 && ran.empty(); ++i)
         {
             cycle();
@@ -787,7 +787,7 @@ TEST_F(ScanThreadTest, ADroppedFileIsRunOnceAndTheFolderLockIsHeldForTheThreadsL
     EXPECT_EQ(FileLock::TryExclusive(HotFolderLockFile(W(hot))).GetStatus(), FileLock::Status::Busy);
     EXPECT_TRUE(m_rec.Noticed("hot folder " + W(hot) + "/: ready"));
 
-    WritePdf(hot / "flyer.pdf");
+    WriteScanPdf(hot / "flyer.pdf");
     ASSERT_EQ(PollUntilJobs(1), 1u);
     EXPECT_EQ(m_rec.Read(&Recorder::jobs)[0], (std::vector<wxString>{W(hot / "flyer.pdf")}));
     // The job's end treated its input.
@@ -829,7 +829,7 @@ TEST_F(ScanThreadTest, ManyFilesAreEachRunExactlyOnce)
     const int count = 12;
     for (int i = 0; i < count; ++i)
     {
-        WritePdf(hot / ("f" + std::to_string(i) + ".pdf"));
+        WriteScanPdf(hot / ("f" + std::to_string(i) + ".pdf"));
         SetArrival(hot / ("f" + std::to_string(i) + ".pdf"), 100 + i);
     }
     ASSERT_EQ(PollUntilJobs(count, 40), static_cast<std::size_t>(count));
@@ -853,7 +853,7 @@ TEST_F(ScanThreadTest, AFolderAnotherProcessWatchesIsLeftToIt)
     std::ofstream(hot / ".vlx-hotfolder" / "lock");
     FileLock other = FileLock::TryExclusive(HotFolderLockFile(W(hot)));
     ASSERT_TRUE(other.IsLocked());
-    WritePdf(hot / "a.pdf");
+    WriteScanPdf(hot / "a.pdf");
     Start(Services());
     EXPECT_EQ(PollUntilJobs(1, 4), 0u);
     EXPECT_TRUE(m_rec.Read(&Recorder::recovered).empty());
@@ -870,7 +870,7 @@ TEST_F(ScanThreadTest, NoScanWhileTheSettingsAreOpenAnywhere)
     const fs::path hot = AddFolder("Hot");
     m_settingsLocked = true;
     Start(Services());
-    WritePdf(hot / "a.pdf");
+    WriteScanPdf(hot / "a.pdf");
     EXPECT_EQ(PollUntilJobs(1, 5), 0u);
     EXPECT_TRUE(m_rec.Noticed("paused"));
     m_settingsLocked = false;
@@ -907,7 +907,7 @@ TEST_F(ScanThreadTest, AStopDuringACycleSkipsTheQueueStep)
         m_state.folders.Clear();
         m_state.multHots.Clear();
         const fs::path hot = AddFolder(stopInCycle ? "Stopped" : "Going");
-        WritePdf(hot / "ready.pdf");
+        WriteScanPdf(hot / "ready.pdf");
         PendingJob& job = m_state.pendingJob;
         job = PendingJob();
         job.folder = m_state.folders[0];

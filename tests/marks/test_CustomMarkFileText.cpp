@@ -69,6 +69,8 @@ TEST_F(CustomMarkFileTextTest, TagsAreTidiedOnReading)
 
 TEST_F(CustomMarkFileTextTest, WithoutTheMarksLibraryTheTextStaysAsStored)
 {
+    // Another test of the program may have installed the marks' services.
+    SetMarkValueServices(MarkValueServices());
     EXPECT_EQ(RoundTrip(), wxS("[F:5b]a[/F:5b][F:1]b[/F:1][F:3]c[/F:3]d[F:2b]"));
 }
 

@@ -15,6 +15,7 @@
 #include "MarkGroupRefresh.h"
 #include "Montaz.h"
 #include "PaletteData.h"
+#include "PaletteGlobals.h"
 #include "ResourcePictures.h"
 #include "TextTable.h"
 #include "wxGPanel.h"
@@ -35,7 +36,7 @@
 namespace
 {
 
-bool SamePixels(const wxBitmap& a, const wxBitmap& b)
+bool SameGPanelPixels(const wxBitmap& a, const wxBitmap& b)
 {
     if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
         return false;
@@ -56,6 +57,10 @@ protected:
     void SetUp() override
     {
         SetGuiThreadId(std::this_thread::get_id());
+        // The palettes remember the controller the last palette was made
+        // with, which a palette of another test of the program may have
+        // left behind: this panel is made without one.
+        Palettes.controller = nullptr;
         controller = std::make_unique<CProstredi>(&window, UnitMillimetre, UnitPoint);
         window.frame->Bind(wxEVT_PALETTE_BOOL, [this](wxCommandEvent& event) {
             const auto* record = dynamic_cast<DataBool*>(event.GetClientObject());
@@ -137,7 +142,7 @@ TEST_F(GPanelTest, LockClickSendsOneSwitchAndHidesTheKindsOwnValues)
     box->UpdateLockBitmap();
     box->UpdateState(false);
     EXPECT_FALSE(locked->IsShown());
-    EXPECT_TRUE(SamePixels(box->GetLockButton()->GetBitmapLabel(), wxRBitmap(wxS("IDB_ZAMEKZ"))));
+    EXPECT_TRUE(SameGPanelPixels(box->GetLockButton()->GetBitmapLabel(), wxRBitmap(wxS("IDB_ZAMEKZ"))));
 
     for (bool expected : {false, true, false})
     {
@@ -149,7 +154,7 @@ TEST_F(GPanelTest, LockClickSendsOneSwitchAndHidesTheKindsOwnValues)
         EXPECT_EQ(switches[0], std::make_pair(7138, expected));
         EXPECT_EQ(box->locked, expected);
         // The picture follows at once; the items with the next refresh.
-        EXPECT_TRUE(SamePixels(box->GetLockButton()->GetBitmapLabel(),
+        EXPECT_TRUE(SameGPanelPixels(box->GetLockButton()->GetBitmapLabel(),
                                wxRBitmap(expected ? wxS("IDB_ZAMEKZ") : wxS("IDB_ZAMEKO"))));
         box->UpdateState(false);
         EXPECT_EQ(locked->IsShown(), !expected);
@@ -291,7 +296,7 @@ TEST_F(GPanelTest, RefreshBuildsOnceCopiesTheLockAndSetsTheHideFlags)
     RefreshGroupBoxes(*controller);
     EXPECT_TRUE(trim->built);
     EXPECT_FALSE(trim->locked);
-    EXPECT_TRUE(SamePixels(trim->GetLockButton()->GetBitmapLabel(), wxRBitmap(wxS("IDB_ZAMEKO"))));
+    EXPECT_TRUE(SameGPanelPixels(trim->GetLockButton()->GetBitmapLabel(), wxRBitmap(wxS("IDB_ZAMEKO"))));
     EXPECT_TRUE(bleed->hideFlag);
 
     marks.trimcommon = true;

@@ -43,7 +43,7 @@
 namespace
 {
 
-std::string ReadBytes(const wxString& path)
+std::string ReadSavedBytes(const wxString& path)
 {
     std::ifstream in(path.utf8_string(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -178,13 +178,13 @@ TEST_F(KrizkySaveTest, SavingUnderAKnownNameOverwritesAndANewNameForKnownSetting
     ASSERT_EQ(marksRow->GetSets().GetCount(), 1u);
     EXPECT_DOUBLE_EQ(marksRow->GetSets()[0].trimdist, 5.0);
 
-    const std::string before = ReadBytes(FilePath());
+    const std::string before = ReadSavedBytes(FilePath());
     ASSERT_FALSE(before.empty());
     SaveAs(marksRow, wxS("Beta"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].Find(wxS("Alpha")), wxNOT_FOUND) << messages[0];
     EXPECT_EQ(Names(marksRow), std::vector<wxString>{wxS("Alpha")});
-    EXPECT_EQ(ReadBytes(FilePath()), before);
+    EXPECT_EQ(ReadSavedBytes(FilePath()), before);
 }
 
 TEST_F(KrizkySaveTest, BothRowsFollowSavesAndDeletes)

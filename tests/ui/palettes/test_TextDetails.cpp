@@ -55,7 +55,7 @@
 namespace
 {
 
-const wxString P(wxUniChar(0x00B6));
+const wxString Pilcrow(wxUniChar(0x00B6));
 
 class FrameWindow : public StubMainWindow
 {
@@ -471,7 +471,7 @@ TEST_F(TextDetailsTest, ShowLineBreaksBox)
     controller->linemarks = true;
     wxTextDetFrame* palette = Build(true);
     UpdateTextDetailsPalettes(*controller);
-    ASSERT_EQ(palette->GetEditor()->GetValue(), wxS("a") + P + wxS("\nb"));
+    ASSERT_EQ(palette->GetEditor()->GetValue(), wxS("a") + Pilcrow + wxS("\nb"));
 
     wxCommandEvent off(wxEVT_CHECKBOX, wxTextDetFrame::TextLineBreaksId);
     off.SetInt(0);
@@ -486,7 +486,7 @@ TEST_F(TextDetailsTest, ShowLineBreaksBox)
     EXPECT_TRUE(controller->GetSettings()->ShowLineEnd);
     EXPECT_EQ(palette->GetEditor()->GetValue(), wxS("a\nb")) << "shown at the next refresh";
     UpdateTextDetailsPalettes(*controller);
-    EXPECT_EQ(palette->GetEditor()->GetValue(), wxS("a") + P + wxS("\nb"));
+    EXPECT_EQ(palette->GetEditor()->GetValue(), wxS("a") + Pilcrow + wxS("\nb"));
 }
 
 // The menu checks the size in force; a chosen size becomes the editor's
