@@ -247,6 +247,7 @@ struct TextMeasureThreads::Impl
 
     unsigned maxWorkers = 0;
     bool started = false;
+    bool leaveToWorkers = false;
     std::vector<std::thread> workers;
     std::atomic<std::size_t> workerMeasured{0};
 
@@ -376,9 +377,12 @@ void TextMeasureThreads::MeasureOnce(wxDC& dc, const std::vector<const wxString*
             ++m_impl->jobNumber;
         }
         m_impl->wake.notify_all();
-        if (!m_impl->here)
-            m_impl->here = std::make_unique<Measurer>();
-        m_impl->here->MeasureShare(job);
+        if (!m_impl->leaveToWorkers || m_impl->workers.empty())
+        {
+            if (!m_impl->here)
+                m_impl->here = std::make_unique<Measurer>();
+            m_impl->here->MeasureShare(job);
+        }
         std::unique_lock<std::mutex> lock(m_impl->mutex);
         m_impl->finished.wait(lock, [this] { return m_impl->busy == 0; });
         m_impl->job = nullptr;
@@ -395,6 +399,7 @@ void TextMeasureThreads::MeasureOnce(wxDC& dc, const std::vector<const wxString*
 struct TextMeasureThreads::Impl
 {
     unsigned maxWorkers = 0;
+    bool leaveToWorkers = false;
     std::vector<std::thread> workers;
     std::atomic<std::size_t> workerMeasured{0};
     void Stop() {}
@@ -413,6 +418,11 @@ void TextMeasureThreads::MeasureOnce(wxDC& dc, const std::vector<const wxString*
 }
 
 #endif
+
+void TextMeasureThreads::LeaveTextsToWorkers(bool leave)
+{
+    m_impl->leaveToWorkers = leave;
+}
 
 unsigned TextMeasureThreads::GetWorkerCount() const
 {

@@ -39,6 +39,12 @@ public:
     void MeasureOnce(wxDC& dc, const std::vector<const wxString*>& texts,
                      std::vector<wxSize>& sizes);
 
+    // For tests: the calling thread leaves every text the workers can take
+    // to them (it still measures all where no worker runs), so that what the
+    // workers measure is checked whatever the machine's load; otherwise the
+    // caller may well finish a page before a worker wakes.
+    void LeaveTextsToWorkers(bool leave);
+
     unsigned GetWorkerCount() const;
     // How many texts the workers measured since the object was made (the
     // rest the calling thread measured).

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -246,6 +249,53 @@ wxString FreeNameFor(const wxString& path)
     const std::vector<JobName> names{JobName{path, ExtensionEnding(path), nullptr, false}};
     const FreeNumber free = FreeNumberFor(names);
     return free.Chosen() ? names.front().PathFor(free.number) : path;
+}
+
+namespace
+{
+bool SameBytes(const wxString& a, const wxString& b, std::int64_t size)
+{
+    std::ifstream first(a.utf8_string(), std::ios::binary);
+    std::ifstream second(b.utf8_string(), std::ios::binary);
+    if (!first || !second)
+        return false;
+    std::vector<char> one(64 * 1024);
+    std::vector<char> two(one.size());
+    for (std::int64_t left = size; left > 0;)
+    {
+        const std::streamsize want = static_cast<std::streamsize>(
+            std::min<std::int64_t>(left, static_cast<std::int64_t>(one.size())));
+        if (!first.read(one.data(), want) || !second.read(two.data(), want))
+            return false;
+        if (std::memcmp(one.data(), two.data(), static_cast<std::size_t>(want)) != 0)
+            return false;
+        left -= want;
+    }
+    return true;
+}
+} // namespace
+
+wxString EarlierCopyOf(const wxString& copied, const wxString& path)
+{
+    struct stat source
+    {
+    };
+    if (::stat(copied.utf8_string().c_str(), &source) != 0 || !S_ISREG(source.st_mode))
+        return wxString();
+    const wxString ending = ExtensionEnding(path);
+    for (int number = 1; number <= LastNumber; ++number)
+    {
+        const wxString candidate = NumberedName(path, ending, number);
+        struct stat st
+        {
+        };
+        if (::lstat(candidate.utf8_string().c_str(), &st) != 0)
+            return wxString();
+        if (S_ISREG(st.st_mode) && st.st_size == source.st_size &&
+            SameBytes(copied, candidate, static_cast<std::int64_t>(st.st_size)))
+            return candidate;
+    }
+    return wxString();
 }
 
 JobName MovedInputJobName(const wxString& moveFolder, const wxString& input)

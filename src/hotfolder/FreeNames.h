@@ -65,6 +65,12 @@ FreeNumber FreeNumberFor(const std::vector<JobName>& names);
 // replaces, then fails.
 wxString FreeNameFor(const wxString& path);
 
+// A copy of `copied` made earlier under `path` or a numbered form of it (as
+// FreeNameFor gives them): the first of those names, in order up to the
+// first free one, that is a regular file holding the same bytes. Empty when
+// none does or `copied` cannot be read.
+wxString EarlierCopyOf(const wxString& copied, const wxString& path);
+
 // The longest file name (in bytes) the file system of the folder allows.
 std::size_t NameLimitOf(const wxString& folder);
 // The path with its file name cut, before the ending and on a whole

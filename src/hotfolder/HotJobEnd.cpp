@@ -304,6 +304,15 @@ bool HotJobEnd::CopyOutput(const wxString& output, const wxString& targetFolder,
     place = output;
     if (IsSameFile(output, destination))
         return true;
+    // An end completed after a kill does again what it may have done
+    // before: a copy it made then is found by its bytes and not made twice
+    // (a printer's folder would print it twice).
+    const wxString earlier = EarlierCopyOf(output, destination);
+    if (!earlier.empty())
+    {
+        place = earlier;
+        return true;
+    }
     wxString free = FreeNameFor(destination);
     FreeNameResult copied = CopyFileToFreeName(output, free);
     if (copied == FreeNameResult::Taken)

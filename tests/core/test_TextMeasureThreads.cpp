@@ -138,25 +138,34 @@ TEST_F(TextMeasureThreadsTest, MeasureEveryTextAsTheDeviceContextInEveryFontAndC
 {
     const std::vector<wxString> texts = PageTexts();
     const std::vector<const wxString*> pointers = Pointers(texts);
-    TextMeasureThreads threads;
-    for (const Context context : {Context::Canvas, Context::UserScale, Context::FractionalAdvances,
-                                  Context::NoAntialiasing})
+    // As the program runs, the calling thread measuring beside the workers;
+    // and with every text the workers can take left to them, so that what
+    // they measure is checked however soon the calling thread would finish.
+    for (const bool workersOnly : {false, true})
     {
-        SCOPED_TRACE(static_cast<int>(context));
-        drawtest::Canvas canvas(200, 60);
-        Prepare(canvas.dc(), context);
-        for (const wxFont& font : Fonts())
+        SCOPED_TRACE(workersOnly ? "workers only" : "shared");
+        TextMeasureThreads threads;
+        threads.LeaveTextsToWorkers(workersOnly);
+        for (const Context context : {Context::Canvas, Context::UserScale, Context::FractionalAdvances,
+                                      Context::NoAntialiasing})
         {
-            canvas.dc().SetFont(font);
-            std::vector<wxSize> sizes;
-            threads.MeasureOnce(canvas.dc(), pointers, sizes);
-            ExpectSameSizes(MeasuredByTheDc(canvas.dc(), texts), sizes, texts, font);
+            SCOPED_TRACE(static_cast<int>(context));
+            drawtest::Canvas canvas(200, 60);
+            Prepare(canvas.dc(), context);
+            for (const wxFont& font : Fonts())
+            {
+                canvas.dc().SetFont(font);
+                std::vector<wxSize> sizes;
+                threads.MeasureOnce(canvas.dc(), pointers, sizes);
+                ExpectSameSizes(MeasuredByTheDc(canvas.dc(), texts), sizes, texts, font);
+            }
         }
-    }
-    if (std::thread::hardware_concurrency() > 1)
-    {
-        EXPECT_GT(threads.GetWorkerCount(), 0u);
-        EXPECT_GT(threads.GetWorkerMeasuredCount(), 0u) << "the workers took their share";
+        if (std::thread::hardware_concurrency() > 1)
+        {
+            EXPECT_GT(threads.GetWorkerCount(), 0u);
+            if (workersOnly)
+                EXPECT_GT(threads.GetWorkerMeasuredCount(), 0u) << "the workers measured the pages";
+        }
     }
 }
 

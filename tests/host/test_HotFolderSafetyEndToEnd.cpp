@@ -688,10 +688,11 @@ TEST(HotFolderSafetyEndToEnd, ARedoAfterAKillReusesOnlyItsOwnNames)
 
 // A job killed between two moves of its end is completed after the restart:
 // a collection between the moves of its two inputs, a split output between
-// the moves of its two parts into the folder's target. The completion moves
-// what was left, the report keeps the output it names and its check, and
-// the one line after the restart names the job's file.
-TEST(HotFolderSafetyEndToEnd, AnEndKilledBetweenTwoMovesIsCompletedWhole)
+// the moves of its two parts into the folder's target, and one between the
+// copies of its parts. The completion moves or copies what was left, the
+// report keeps the output it names and its check, and the one line after the
+// restart names the job's file.
+TEST(HotFolderSafetyEndToEnd, AnEndKilledBetweenTwoMovesOrCopiesIsCompletedWhole)
 {
     Home home("vlxhote2ebetween");
     const std::string multi = home.AddFolder("Multi", home.Template());
@@ -699,8 +700,14 @@ TEST(HotFolderSafetyEndToEnd, AnEndKilledBetweenTwoMovesIsCompletedWhole)
     const fs::path target = home.Root() / "target";
     fs::create_directories(target);
     SetFolderLine(home, "Parts", 3, target.string() + "/", false);
+    // A folder that copies its outputs into a target of its own.
+    const std::string copies = home.AddFolder("Copies", SplitTemplate(home));
+    const fs::path copyTarget = home.Root() / "copytarget";
+    fs::create_directories(copyTarget);
+    SetFolderLine(home, "Copies", 4, copyTarget.string() + "/", false);
     const fs::path multiOut = home.Root() / "Multi" / "out-Multi";
     const fs::path partsOut = home.Root() / "Parts" / "out-Parts";
+    const fs::path copiesOut = home.Root() / "Copies" / "out-Copies";
     struct Row
     {
         const char* what;
@@ -722,6 +729,13 @@ TEST(HotFolderSafetyEndToEnd, AnEndKilledBetweenTwoMovesIsCompletedWhole)
          parts + "sheet.pdf", partsOut / "sheet.log",
          {"Output file: ", "\r\nSheets (two-sided): 2\r\n"},
          {{partsOut, "sheet.log sheet.pdf"}, {target, "sheet_imposed_1.pdf sheet_imposed_2.pdf"}}},
+        // The completion copies both parts again: the first, copied before
+        // the kill, is found in the target and not copied a second time.
+        {"a split output between the copies of its two parts", "output#2", {home.Root() / "Copies" / "sheet.pdf"},
+         copies + "sheet.pdf", copiesOut / "sheet.log",
+         {"\r\nSheets (two-sided): 2\r\n"},
+         {{copiesOut, "sheet.log sheet.pdf sheet_imposed_1.pdf sheet_imposed_2.pdf"},
+          {copyTarget, "sheet_imposed_1.pdf sheet_imposed_2.pdf"}}},
     };
     const auto names = [](const fs::path& folder)
     {
@@ -764,6 +778,9 @@ TEST(HotFolderSafetyEndToEnd, AnEndKilledBetweenTwoMovesIsCompletedWhole)
             EXPECT_EQ(names(folder), held) << folder;
     }
     for (const char* part : {"sheet_imposed_1.pdf", "sheet_imposed_2.pdf"})
+    {
         EXPECT_TRUE(PdfChecks(target / part)) << part;
+        EXPECT_TRUE(PdfChecks(copyTarget / part)) << part;
+    }
     EXPECT_TRUE(PdfChecks(multiOut / "aMore_imposed.pdf"));
 }

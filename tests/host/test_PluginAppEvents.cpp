@@ -164,7 +164,9 @@ protected:
 
 // The about box may be built while events are still handled before its own
 // loop starts, so a look that comes too early asks again on the interface
-// thread, up to a deadline; only a modal box is ended.
+// thread, up to a deadline; only a modal box is ended. The box closes itself
+// when it stops being the active window, so the case that shows it runs with
+// the display to itself.
 void EndAboutBoxWhenModal(Recorder* record, std::chrono::steady_clock::time_point giveUp)
 {
     wxTheApp->CallAfter(

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include <sys/stat.h>
@@ -491,6 +492,56 @@ TEST_F(HotJobEndTest, MovedAndCopiedOutputsNeverReplaceWhatIsThere)
         EXPECT_NE(log.find("the file was written as " + (target / "p-2.pdf").string()),
                   std::string::npos)
             << log;
+        fs::remove(m_out / "p.pdf");
+    }
+}
+
+// An end completed after a kill copies its outputs again: a copy of the
+// same bytes already in the target, under the output's name or a numbered
+// form of it, is that earlier copy and no second one is made; a file of the
+// same size with other bytes is another job's.
+TEST_F(HotJobEndTest, AnOutputCopiedBeforeAKillIsNotCopiedAgain)
+{
+    const fs::path target = m_root.FsPath() / "dest";
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> there; // name, bytes
+        std::string held;                                         // the target's names afterwards
+    } cases[] = {
+        {"copied under its own name", {{"p.pdf", "later"}}, "p.pdf"},
+        {"copied under a numbered name", {{"p.pdf", "earlier"}, {"p-2.pdf", "later"}}, "p-2.pdf p.pdf"},
+        {"another job's file of the same size", {{"p.pdf", "LATER"}}, "p-2.pdf p.pdf"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(target);
+        fs::create_directories(target);
+        for (const auto& [name, bytes] : c.there)
+            WriteBytes(target / name, bytes);
+        m_job.folder.outputAction = HotFolderData::ActionCopy;
+        m_job.folder.actionTarget = wxString::FromUTF8(target.string());
+        JobReport report(ReportHooks());
+        ASSERT_TRUE(StartReport(report, false));
+        WriteBytes(m_out / "p.pdf", "later");
+        report.AddJobOutputFile(wxString::FromUTF8((m_out / "p.pdf").string()));
+        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(target))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::string held;
+        for (const std::string& name : names)
+            held += (held.empty() ? "" : " ") + name;
+        EXPECT_EQ(held, c.held);
+        for (const auto& [name, bytes] : c.there)
+            EXPECT_EQ(ReadEndBytes(target / name), bytes) << name;
+        if (fs::exists(target / "p-2.pdf") && c.there.size() == 1)
+        {
+            EXPECT_EQ(ReadEndBytes(target / "p-2.pdf"), "later");
+        }
+        EXPECT_EQ(ReadEndBytes(m_out / "p.pdf"), "later");
         fs::remove(m_out / "p.pdf");
     }
 }

@@ -189,7 +189,10 @@ void ImportCellRenderer::MeasureAhead(wxGrid& grid, wxGridTableBase& table)
     aheadFont = grid.GetDefaultCellFont();
     dc.SetFont(aheadFont);
     if (!threads)
+    {
         threads = std::make_unique<TextMeasureThreads>();
+        threads->LeaveTextsToWorkers(leaveToWorkers);
+    }
     std::vector<wxSize> found;
     threads->MeasureOnce(dc, distinct, found);
     for (std::size_t i = 0; i < distinct.size(); ++i)
@@ -217,6 +220,13 @@ void ImportCellRenderer::MeasureAhead(wxGrid& grid, wxGridTableBase& table)
             }
             cells[i] = found[static_cast<std::size_t>(slots[i])];
         }
+}
+
+void ImportCellRenderer::LeaveMeasuringToWorkers()
+{
+    leaveToWorkers = true;
+    if (threads)
+        threads->LeaveTextsToWorkers(true);
 }
 
 std::size_t ImportCellRenderer::MeasuredByWorkersCount() const

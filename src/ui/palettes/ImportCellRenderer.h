@@ -55,6 +55,9 @@ public:
     void MeasureAhead(wxGrid& grid, wxGridTableBase& records);
     // How many values worker threads measured since it was made.
     std::size_t MeasuredByWorkersCount() const;
+    // For tests: the worker threads measure every value they can take (see
+    // TextMeasureThreads::LeaveTextsToWorkers).
+    void LeaveMeasuringToWorkers();
     // How many values were measured since the refresh began.
     std::size_t MeasuredCount() const { return sizes.size(); }
     // How many of those the text layouts measured.
@@ -79,6 +82,7 @@ private:
     // were.
     wxFont aheadFont;
     std::unique_ptr<TextMeasureThreads> threads;
+    bool leaveToWorkers = false;
     std::vector<wxSize> cells;
     int cellRows = 0;
     int cellCols = 0;

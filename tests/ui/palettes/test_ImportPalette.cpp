@@ -925,11 +925,15 @@ TEST_F(ImportPaletteTest, ValuesMeasuredAheadByWorkersSizeTheGridAsTheToolkitsRe
         }
         bytes += '#';
     }
+    // The palette's thread leaves the values to the workers, so that what
+    // the workers measure is what is checked, however loaded the machine.
+    ImportCellRenderer* cells = palette->GetCellRenderer();
+    ASSERT_NE(cells, nullptr);
+    cells->LeaveMeasuringToWorkers();
     File().SetRecordDelimiter(wxS("#"), false, false);
     Choose(Write("ahead.csv", bytes));
     wxGrid* grid = palette->GetGrid();
-    ImportCellRenderer* cells = palette->GetCellRenderer();
-    ASSERT_NE(cells, nullptr);
+    ASSERT_EQ(palette->GetCellRenderer(), cells);
     ASSERT_EQ(grid->GetNumberRows(), records);
     ASSERT_EQ(grid->GetNumberCols(), fields);
     ASSERT_EQ(grid->GetCellValue(8, 0), wxS("two 8") + wxString(wxUniChar(0xB6)) + wxS("lines 0"));
