@@ -51,10 +51,12 @@ TEST_F(BarvaTest, DefaultColourIsUndefined)
     colour.UpdateScreenColour();
     EXPECT_FALSE(colour.screenValid);
     EXPECT_FALSE(colour.screen.IsOk());
-    // Neither definition: shown as the conversion of full black.
+    // Neither definition: shown as the conversion of full black, the cached
+    // one, which an earlier test of the program may have made under the
+    // profile.
     const CmykValues ink = colour.GetCMYK();
     EXPECT_EQ(std::make_tuple(ink.c, ink.m, ink.y, ink.k), std::make_tuple(0.0, 0.0, 0.0, 1.0));
-    EXPECT_EQ(Rgb(colour.GetScreenColour()), Polynomial(0, 0, 0, 1));
+    EXPECT_EQ(Rgb(colour.GetScreenColour()), Rgb(GetColourFromCmsCache(Barva(0, 0, 0, 1))));
 }
 
 TEST_F(BarvaTest, NamedColourConstructors)
