@@ -232,6 +232,8 @@ void RaiseForContent(QPDF& q, int& major, int& minor)
 // stdio's buffer would keep only that something failed, and qpdf's own file
 // output ignores a failed flush. Nothing is thrown from here, as the writer
 // finishes its pipelines in destructors; the caller asks Error afterwards.
+// The writer finishes the whole chain after every stream it writes, so a
+// finish keeps the buffer: the caller drains it once the writer is done.
 class DescriptorPipeline : public Pipeline {
 public:
     DescriptorPipeline(int fd, std::string target)
@@ -254,7 +256,9 @@ public:
         if (buffer.size() >= Block)
             Drain();
     }
-    void finish() override { Drain(); }
+    void finish() override {}
+    // Writes out what the buffer holds; after the writer is done.
+    void Flush() { Drain(); }
     // Why a write failed; empty while all went out.
     const std::string& Error() const { return error; }
 
@@ -381,6 +385,7 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
         if (params.flags & PDSaveLinearized)
             OrderForLinearisedSave(q);
         w.write();
+        output.Flush();
         if (!output.Error().empty())
             Fail(ErrPdfWrite, output.Error());
         // qpdf writes a stream whose source data it cannot read with a
