@@ -1,5 +1,5 @@
 #pragma once
-// A file read for qpdf through positioned reads into a block of its own.
+// A file read for qpdf through positioned reads into blocks of its own.
 
 #include <qpdf/InputSource.hh>
 
