@@ -15,6 +15,7 @@
 #include "RequestorRoutes.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
+#include "ThreadName.h"
 #include "UConfig.h"
 #include "UFConfig.h"
 #include "VDataFile.h"
@@ -249,6 +250,7 @@ wxString SourceAt(CProstredi& controller, const wxString& path)
 
 void Work(wxString path, wxString outputPath)
 {
+    NameThisThread("vlx-job");
     RunState& s = State();
     const int32_t requestor = static_cast<int32_t>(::gettid());
     {
