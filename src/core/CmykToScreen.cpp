@@ -2,6 +2,7 @@
 
 #include "Barva.h"
 #include "ProgramPath.h"
+#include "ThreadName.h"
 
 #include <lcms2.h>
 #include <wx/app.h>
@@ -178,7 +179,12 @@ void InitCmykTransform()
 }
 
 CmykTransformWarmUp::CmykTransformWarmUp()
-    : worker([] { InitCmykTransform(); })
+    : worker(
+          []
+          {
+              NameThisThread("vlx-colour");
+              InitCmykTransform();
+          })
 {
 }
 

@@ -1,6 +1,7 @@
 #include "TextMeasureThreads.h"
 
 #include "KeptTextLayouts.h"
+#include "ThreadName.h"
 
 #include <algorithm>
 #include <atomic>
@@ -299,6 +300,7 @@ struct TextMeasureThreads::Impl
     // A worker: its own measurer, used for each job it is woken for.
     void Work()
     {
+        NameThisThread("vlx-measure");
         Measurer measurer;
         unsigned long seen = 0;
         std::unique_lock<std::mutex> lock(mutex);

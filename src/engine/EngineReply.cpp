@@ -19,7 +19,7 @@ void SetEngineReplyHandler(EngineReplyHandler handler)
     replyHandler = std::move(handler);
 }
 
-void PostEngineRepliesTo(wxEvtHandler* target)
+void PostEngineRepliesTo(wxEvtHandler* target, std::function<bool(const EngineReply& reply)> takenAtOnce)
 {
     if (!target)
     {
@@ -27,8 +27,10 @@ void PostEngineRepliesTo(wxEvtHandler* target)
         return;
     }
     SetEngineReplyHandler(
-        [target](const EngineReply& reply)
+        [target, takenAtOnce = std::move(takenAtOnce)](const EngineReply& reply)
         {
+            if (takenAtOnce && takenAtOnce(reply))
+                return;
             auto* event = new wxThreadEvent(wxEVT_THREAD, reply.id);
             event->SetInt(reply.intValue);
             event->SetExtraLong(reply.longValue);

@@ -43,8 +43,10 @@ using EngineReplyHandler = std::function<void(const EngineReply& reply)>;
 void SetEngineReplyHandler(EngineReplyHandler handler);
 
 // Installs a handler that queues each answer as a wxThreadEvent (id, integer,
-// extra long, string, payload) to the target, which must outlive it.
-void PostEngineRepliesTo(wxEvtHandler* target);
+// extra long, string, payload) to the target, which must outlive it. An
+// answer that takenAtOnce takes (returns true for), on the engine's thread,
+// is not queued.
+void PostEngineRepliesTo(wxEvtHandler* target, std::function<bool(const EngineReply& reply)> takenAtOnce = {});
 
 void PostEngineReply(const EngineReply& reply);
 

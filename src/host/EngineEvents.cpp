@@ -200,6 +200,22 @@ void HandleEngineEvent(wxThreadEvent& event)
     HandleEngineEvent(event.GetId(), event.GetInt(), event.GetExtraLong(), event.GetString(), payload);
 }
 
+bool TakeProgressReplyAtOnce(int32_t id, int32_t requestor)
+{
+    if ((id != ReplyPagePlaced && id != ReplySheetAdded) || requestor == InteractiveRequestor)
+        return false;
+    // An aborted job's replies close its report, a cancelled one's count
+    // nothing: both as before, on the interface thread.
+    CommandQueue& queue = GetEngineQueue();
+    if (queue.IsJobAborted() || queue.IsCancelledRequestor(requestor))
+        return false;
+    if (id == ReplyPagePlaced)
+        ChangeRecord(requestor, [](InGener& r) { ++r.placementsDone; });
+    else
+        ChangeRecord(requestor, [](InGener& r) { ++r.sheetsDone; });
+    return true;
+}
+
 void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxString& text, void* payload)
 {
     // The engine's replies carry the requestor in the integer and the

@@ -41,6 +41,14 @@ void HandleEngineEvent(wxThreadEvent& event);
 // the application's.
 void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxString& text, void* payload);
 
+// An automatic job's placed-page and sheet replies (2218, 2221) on the
+// engine's thread, before they become events: nobody shows that progress,
+// so each is counted into the job's record at once, as HandleEngineEvent
+// counts it, and the interface thread is not woken for it. False (the
+// reply goes out as an event) for any other reply, the interactive user's,
+// and every reply while the jobs are aborted or this one is cancelled.
+bool TakeProgressReplyAtOnce(int32_t id, int32_t requestor);
+
 // Reply 2206: the owned payload goes to the job, or is deleted.
 void ApplyPageBoxesReply(void* payload);
 // Reply 2250: the face's variants to the open font dialog.

@@ -8,6 +8,7 @@
 #include "KitState.h"
 #include "PluginApp.h"
 #include "ThreadEvents.h"
+#include "ThreadName.h"
 #include "ThreadStock.h"
 #include "ToolkitLog.h"
 
@@ -102,6 +103,7 @@ std::atomic<long> lastGuiThreadId{0};
 
 uint32_t GuiThreadMain(std::shared_ptr<ReadyRecord> ready)
 {
+    NameThisThread("vlx-interface");
     lastGuiThreadId.store(static_cast<long>(gettid()));
     if (!Host().moduleInstance)
     {

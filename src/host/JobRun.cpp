@@ -15,6 +15,7 @@
 #include "RequestorRoutes.h"
 #include "SourceCheckDialogs.h"
 #include "TextTable.h"
+#include "ThreadName.h"
 #include "UConfig.h"
 #include "UFConfig.h"
 #include "VDataFile.h"
@@ -33,6 +34,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -52,6 +54,9 @@ struct RunState
     bool exportEnded = false;
     bool workerDone = false;
     bool stopRequested = false;
+    // The interface thread has handled what was queued to it before the
+    // run's last look (RepliesDelivered).
+    bool repliesDelivered = false;
     int32_t requestor = -1;
     wxString jobPath;
     JobRunResult result;
@@ -247,8 +252,35 @@ wxString SourceAt(CProstredi& controller, const wxString& path)
     return wxString();
 }
 
+// The engine's messages about the run (a source page it could not read, and
+// why) reach the run on the interface thread, after the command that posted
+// them has ended: an export refused before it began waits for them, so that
+// the reason it tells is the one the engine gave. Events queued to the
+// application are handled in order, so one queued now comes after them.
+void WaitForRepliesDelivered()
+{
+    RunState& s = State();
+    if (!IsGuiRunning() || !wxTheApp)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(s.lock);
+        s.repliesDelivered = false;
+    }
+    wxTheApp->CallAfter(
+        []
+        {
+            RunState& state = State();
+            std::lock_guard<std::mutex> lock(state.lock);
+            state.repliesDelivered = true;
+            state.changed.notify_all();
+        });
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.changed.wait(lock, [&] { return s.repliesDelivered || s.stopRequested; });
+}
+
 void Work(wxString path, wxString outputPath)
 {
+    NameThisThread("vlx-job");
     RunState& s = State();
     const int32_t requestor = static_cast<int32_t>(::gettid());
     {
@@ -280,7 +312,10 @@ void Work(wxString path, wxString outputPath)
             controller.InvalidateLayout(true);
             started = controller.ExportJob(outputPath, ExportWholeSheets, wxString(), wxString());
             if (!started)
+            {
                 failure = "the export did not start";
+                WaitForRepliesDelivered();
+            }
             else
             {
                 // The engine carries the export out on the host's thread and

@@ -164,8 +164,11 @@ void PluginApp::InitApp()
     // may be called from this thread only, so the lookup happens here.
     (void)wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     (void)wxNORMAL_FONT->IsOk();
-    // Engine replies reach the application as thread events.
-    PostEngineRepliesTo(this);
+    // Engine replies reach the application as thread events, but for an
+    // automatic job's progress, counted on the engine's thread: an event
+    // for each placed page woke this thread hundreds of times an export.
+    PostEngineRepliesTo(this, [](const EngineReply& reply)
+                        { return TakeProgressReplyAtOnce(reply.id, reply.intValue); });
     PostToApplication(ThreadEventId::StartHotFolders);
 }
 

@@ -405,3 +405,41 @@ TEST(EngineReplyTest, RepliesReachAnEventHandlerAsThreadEvents)
     EXPECT_EQ(received[3].intValue, 7);
     EXPECT_EQ(received[3].longValue, 1);
 }
+
+TEST(EngineReplyTest, RepliesTakenAtOnceOnThePostingThreadBecomeNoEvents)
+{
+    wxInitializer toolkit;
+    ASSERT_TRUE(toolkit.IsOk());
+    std::vector<int> received;
+    wxEvtHandler handler;
+    handler.Bind(wxEVT_THREAD, [&received](wxThreadEvent& event) { received.push_back(event.GetId()); });
+    std::vector<std::pair<int, std::thread::id>> offered;
+    PostEngineRepliesTo(&handler,
+                        [&offered](const EngineReply& reply)
+                        {
+                            offered.push_back({reply.id, std::this_thread::get_id()});
+                            return reply.id == ReplyPagePlaced;
+                        });
+    std::thread::id poster;
+    std::thread(
+        [&poster]
+        {
+            poster = std::this_thread::get_id();
+            CommandData placed;
+            placed.requestor = 5;
+            PostCommandResult(placed, ReplyPagePlaced, 1, false, wxString(), nullptr);
+            CommandData sheet;
+            sheet.requestor = 5;
+            PostCommandResult(sheet, ReplySheetAdded, 1, false, wxString(), nullptr);
+        })
+        .join();
+    wxTheApp->ProcessPendingEvents();
+    PostEngineRepliesTo(nullptr);
+
+    // Both were offered where they were posted; only the one not taken
+    // became an event.
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[0], std::make_pair(int(ReplyPagePlaced), poster));
+    EXPECT_EQ(offered[1], std::make_pair(int(ReplySheetAdded), poster));
+    EXPECT_EQ(received, std::vector<int>{ReplySheetAdded});
+}

@@ -230,6 +230,46 @@ TEST_F(EngineEventsTest, SheetAndPlacementRepliesCountForTheirRequestor)
     EXPECT_EQ(Generations().GetGenerationPlacementsDone(Job), 1);
 }
 
+// On the engine's thread: an automatic job's progress is counted at once,
+// everything else goes out as an event, the aborted job's replies too.
+TEST_F(EngineEventsTest, AnAutomaticJobsProgressIsCountedWhereItIsPosted)
+{
+    Generations().RegisterGeneration(Job);
+    Generations().RegisterGeneration(InteractiveRequestor);
+    const struct
+    {
+        int32_t id;
+        int32_t requestor;
+        bool aborted;
+        bool taken;
+    } cases[] = {
+        {ReplyPagePlaced, Job, false, true},
+        {ReplySheetAdded, Job, false, true},
+        {ReplyPagePlaced, Job, false, true},
+        // The window's progress bar follows the interactive user's.
+        {ReplyPagePlaced, InteractiveRequestor, false, false},
+        {ReplySheetAdded, InteractiveRequestor, false, false},
+        {ReplyOutputSaved, Job, false, false},
+        {ReplyExportFinished, Job, false, false},
+        {ReplyCommandDone, Job, false, false},
+        {ReplyPagePlaced, Job, true, false},
+        {ReplySheetAdded, Job, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.id << " " << c.requestor << " " << c.aborted);
+        if (c.aborted)
+            queue.SetJobAborted(true, true);
+        EXPECT_EQ(TakeProgressReplyAtOnce(c.id, c.requestor), c.taken);
+        queue.SetJobAborted(false, false);
+    }
+    EXPECT_EQ(Generations().GetGenerationPlacementsDone(Job), 2);
+    EXPECT_EQ(Generations().GetGenerationSheetsDone(Job), 1);
+    EXPECT_EQ(Generations().GetGenerationPlacementsDone(InteractiveRequestor), 0);
+    EXPECT_EQ(Generations().GetGenerationSheetsDone(InteractiveRequestor), 0);
+    Generations().RemoveGeneration(InteractiveRequestor);
+}
+
 TEST(ExportProgressBase, FollowsTheEnginesRepliesInPerMille)
 {
     const struct

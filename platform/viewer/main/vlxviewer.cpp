@@ -2,7 +2,7 @@
 // name, opens files and runs the idle loop, then unloads the plug-in.
 //
 //   vlxviewer --plugin MODULE [--plugins-folder DIR] [--product NAME] [--choose ITEM]...
-//             [--run MS] [--log] [--verbose] [--stats OUT] [--keep-running]
+//             [--run MS] [--log] [--verbose] [--stats OUT] [--thread-stats OUT] [--keep-running]
 //             [--hot-folders] [--output-folder DIR] [FILE]...
 //
 // The menu items are chosen first, so that a plug-in whose window the item
@@ -32,6 +32,11 @@
 // the handover (0: the whole run's peak), and the processor seconds (user
 // and system, every thread) of the start-up and of the rest of the run.
 //
+// --thread-stats OUT writes the job's processor time thread by thread: a
+// line a thread alive at the end (its id, milliseconds since the handover,
+// its name), the busiest first, then "ended" and the milliseconds of the
+// threads that ended in the meantime.
+//
 // --keep-running keeps the viewer running until SIGTERM or SIGINT (or the
 // plug-in asks it to quit); the signal then unloads the plug-in, which
 // stops its work cleanly, and the viewer ends with status 0.
@@ -53,6 +58,7 @@
 #include "InterruptCleanup.h"
 #include "ProcessSetup.h"
 #include "RunMeasure.h"
+#include "ThreadTimes.h"
 #include "ViewerHost.h"
 
 #include "hostsdk/HostCoreTables.h"
@@ -94,6 +100,9 @@ int main(int argc, char** argv)
     (void)InstallInterruptCleanup();
     vlxviewer::RunMeasure measure;
     std::string statsPath;
+    std::string threadStatsPath;
+    std::vector<vlxviewer::ThreadTime> threadsAtHandover;
+    std::vector<vlxviewer::ThreadTime> threadsAtEnd;
     std::string plugin;
     // The viewer's plug-ins folder; a plug-in keeps its files in a folder of
     // its own inside. By default the folder the module is in.
@@ -122,6 +131,8 @@ int main(int argc, char** argv)
             runMs = std::strtol(argv[++i], nullptr, 10);
         else if (arg == "--stats" && hasValue)
             statsPath = argv[++i];
+        else if (arg == "--thread-stats" && hasValue)
+            threadStatsPath = argv[++i];
         else if (arg == "--output-folder" && hasValue)
             outputFolder = argv[++i];
         else if (arg == "--keep-running")
@@ -142,7 +153,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr,
                          "usage: %s --plugin MODULE [--plugins-folder DIR] [--product NAME] "
                          "[--choose ITEM]... [--run MS] "
-                         "[--log] [--verbose] [--stats OUT] [--keep-running] [--hot-folders] "
+                         "[--log] [--verbose] [--stats OUT] [--thread-stats OUT] [--keep-running] [--hot-folders] "
                          "[--output-folder DIR] [FILE]...\n",
                          argv[0]);
             return 1;
@@ -210,6 +221,8 @@ int main(int argc, char** argv)
         // The plug-in's interface has opened the display by now.
         vlxviewer::CleanUpOnDisplayLoss();
         bool handedOver = false;
+        if (!threadStatsPath.empty())
+            threadsAtHandover = vlxviewer::ReadThreadTimes();
         measure.StartJob();
         for (const std::string& item : choose)
             if (!viewer.ChooseMenuItem(item))
@@ -248,6 +261,8 @@ int main(int argc, char** argv)
         else
             viewer.RunIdleUntil(quit, runMs);
         measure.EndJob();
+        if (!threadStatsPath.empty())
+            threadsAtEnd = vlxviewer::ReadThreadTimes();
         viewer.Unload();
         if (status == 0 && viewer.QuitRequested())
             status = viewer.ExitStatus();
@@ -259,6 +274,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], statsPath.c_str());
         if (status == 0)
             status = 1;
+    }
+    if (!threadStatsPath.empty())
+    {
+        std::FILE* out = std::fopen(threadStatsPath.c_str(), "w");
+        const std::string split =
+            vlxviewer::ThreadSplit(threadsAtHandover, threadsAtEnd, measure.JobCpuSeconds() * 1000.0);
+        bool written = out && std::fputs(split.c_str(), out) >= 0;
+        if (out)
+            written = std::fclose(out) == 0 && written;
+        if (!written)
+        {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], threadStatsPath.c_str());
+            if (status == 0)
+                status = 1;
+        }
     }
     for (const vlxviewer::AlertInfo& alert : viewer.Alerts())
         std::printf("alert: %s\n", alert.message.c_str());

@@ -13,16 +13,10 @@
 
 namespace viewerpdf {
 
-namespace {
-
-// Blocks start on a page boundary so that the short steps back the parser
-// takes (unreading, re-reading a token) stay inside the block.
-constexpr qpdf_offset_t BlockAlign = 4096;
-
-} // namespace
-
-FileBlockInput::FileBlockInput(const std::string& path) : name(path), block(BlockSize)
+FileBlockInput::FileBlockInput(const std::string& path) : name(path)
 {
+    // The current block is pointed at: the kept ones never move.
+    blocks.reserve(KeptBlocks);
     do
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
@@ -104,11 +98,40 @@ size_t FileBlockInput::ReadAt(qpdf_offset_t offset, char* buffer, size_t length)
 
 bool FileBlockInput::Load(qpdf_offset_t offset)
 {
-    const qpdf_offset_t start = offset - offset % BlockAlign;
-    blockLength = 0; // a failed read leaves no stale block behind
-    const size_t got = ReadAt(start, block.data(), block.size());
-    blockStart = start;
-    blockLength = got;
+    // Blocks start on multiples of their size, so that each part of the
+    // file has one place among the kept blocks.
+    const qpdf_offset_t start = offset - offset % static_cast<qpdf_offset_t>(BlockSize);
+    Block* slot = nullptr;
+    for (Block& kept : blocks)
+        if (kept.start == start) {
+            slot = &kept;
+            break;
+        }
+    if (slot && offset < slot->start + static_cast<qpdf_offset_t>(slot->length)) {
+        current = slot;
+        current->lastUse = ++uses;
+        return true;
+    }
+    // Not kept, or kept short of the offset (the end of the file as it was
+    // then): read afresh.
+    if (!slot && blocks.size() < KeptBlocks) {
+        blocks.emplace_back();
+        slot = &blocks.back();
+        slot->bytes.resize(BlockSize);
+    }
+    if (!slot)
+        slot = &*std::min_element(blocks.begin(), blocks.end(),
+                                  [](const Block& a, const Block& b) { return a.lastUse < b.lastUse; });
+    // A failed read leaves no stale block behind.
+    current = nullptr;
+    slot->start = -1;
+    slot->length = 0;
+    const size_t got = ReadAt(start, slot->bytes.data(), slot->bytes.size());
+    ++blocksRead;
+    slot->start = start;
+    slot->length = got;
+    slot->lastUse = ++uses;
+    current = slot;
     return InBlock(offset);
 }
 
@@ -118,9 +141,9 @@ size_t FileBlockInput::read(char* buffer, size_t length)
     size_t done = 0;
     while (done < length) {
         if (InBlock(position)) {
-            const size_t from = static_cast<size_t>(position - blockStart);
-            const size_t count = std::min(length - done, blockLength - from);
-            std::memcpy(buffer + done, block.data() + from, count);
+            const size_t from = static_cast<size_t>(position - current->start);
+            const size_t count = std::min(length - done, current->length - from);
+            std::memcpy(buffer + done, current->bytes.data() + from, count);
             done += count;
             position += static_cast<qpdf_offset_t>(count);
         } else if (length - done >= BlockSize) {
@@ -151,9 +174,9 @@ qpdf_offset_t FileBlockInput::findAndSkipNextEOL()
             result = position;
             break;
         }
-        const size_t from = static_cast<size_t>(position - blockStart);
-        const char* first = block.data() + from;
-        const char* last = block.data() + blockLength;
+        const size_t from = static_cast<size_t>(position - current->start);
+        const char* first = current->bytes.data() + from;
+        const char* last = current->bytes.data() + current->length;
         const char* eol = std::find_if(first, last, [](char c) { return c == '\r' || c == '\n'; });
         position += eol - first;
         if (eol != last) {
@@ -163,7 +186,7 @@ qpdf_offset_t FileBlockInput::findAndSkipNextEOL()
     }
     // Past every end-of-line character that follows.
     while (InBlock(position) || Load(position)) {
-        const char c = block[static_cast<size_t>(position - blockStart)];
+        const char c = current->bytes[static_cast<size_t>(position - current->start)];
         if (c != '\r' && c != '\n')
             break;
         ++position;

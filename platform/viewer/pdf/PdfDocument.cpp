@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -232,29 +233,38 @@ void RaiseForContent(QPDF& q, int& major, int& minor)
 // stdio's buffer would keep only that something failed, and qpdf's own file
 // output ignores a failed flush. Nothing is thrown from here, as the writer
 // finishes its pipelines in destructors; the caller asks Error afterwards.
+// The writer finishes the whole chain after every stream it writes, so a
+// finish keeps the buffer: the caller drains it once the writer is done.
 class DescriptorPipeline : public Pipeline {
 public:
     DescriptorPipeline(int fd, std::string target)
-        : Pipeline("output", nullptr), fd(fd), target(std::move(target))
+        : Pipeline("output", nullptr), fd(fd), target(std::move(target)), buffer(new unsigned char[Block])
     {
-        buffer.reserve(Block);
     }
+    // The writer calls this for every token it writes (some sixty thousand
+    // times for a file of 300 KB): the common case is one copy.
     void write(unsigned char const* data, size_t length) override
     {
+        if (length <= Block - used) {
+            std::memcpy(buffer.get() + used, data, length);
+            used += length;
+            return;
+        }
         if (!error.empty())
             return;
         // A block as large as the buffer (an image's data) goes out as it
         // is, after what the buffer holds, instead of being copied first.
+        Drain();
         if (length >= Block) {
-            Drain();
             Put(data, length);
             return;
         }
-        buffer.insert(buffer.end(), data, data + length);
-        if (buffer.size() >= Block)
-            Drain();
+        std::memcpy(buffer.get(), data, length);
+        used = length;
     }
-    void finish() override { Drain(); }
+    void finish() override {}
+    // Writes out what the buffer holds; after the writer is done.
+    void Flush() { Drain(); }
     // Why a write failed; empty while all went out.
     const std::string& Error() const { return error; }
 
@@ -264,8 +274,8 @@ private:
 
     void Drain()
     {
-        Put(buffer.data(), buffer.size());
-        buffer.clear();
+        Put(buffer.get(), used);
+        used = 0;
     }
 
     void Put(unsigned char const* data, size_t length)
@@ -299,7 +309,8 @@ private:
 
     const int fd;
     const std::string target;
-    std::vector<unsigned char> buffer;
+    std::unique_ptr<unsigned char[]> buffer;
+    size_t used = 0; // bytes of the buffer waiting to be written
     std::string error;
     off_t written = 0; // bytes written to the file
     off_t started = 0; // of them, given to the disk to write
@@ -381,6 +392,7 @@ void SaveDoc(DocumentRec& doc, const PDDocSaveParams& params)
         if (params.flags & PDSaveLinearized)
             OrderForLinearisedSave(q);
         w.write();
+        output.Flush();
         if (!output.Error().empty())
             Fail(ErrPdfWrite, output.Error());
         // qpdf writes a stream whose source data it cannot read with a

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 using viewerpdf::FileBlockInput;
 
@@ -105,6 +106,50 @@ TEST(FileBlockInput, ReadsAcrossBlocksAndStopsAtTheEnd)
     EXPECT_EQ(in.tell(), 0);
 }
 
+// Reading back and forth between blocks reads each from the file once while
+// it is kept; the block used longest ago gives way to a new one.
+TEST(FileBlockInput, KeptBlocksAreNotReadAgain)
+{
+    TempFolder folder;
+    const size_t blockCount = FileBlockInput::KeptBlocks + 2;
+    std::string bytes;
+    for (size_t i = 0; bytes.size() < blockCount * FileBlockInput::BlockSize; ++i)
+        bytes += "line " + std::to_string(i) + "\n";
+    FileBlockInput in(WriteFile(folder, "blocks.txt", bytes));
+    const auto readIn = [&](size_t block) {
+        const size_t at = block * FileBlockInput::BlockSize + 10;
+        in.seek(static_cast<qpdf_offset_t>(at), SEEK_SET);
+        EXPECT_EQ(ReadString(in, 20), bytes.substr(at, 20)) << "block " << block;
+        return in.BlocksRead();
+    };
+    struct Step {
+        size_t block;
+        size_t readsAfter;
+    };
+    const size_t kept = FileBlockInput::KeptBlocks;
+    std::vector<Step> steps;
+    // A page's objects at the end, its content near the start: back and
+    // forth costs two reads in all.
+    for (size_t i = 0; i < 5; ++i) {
+        steps.push_back({kept - 1, i == 0 ? 1u : 2u});
+        steps.push_back({0, 2});
+    }
+    // Every kept block read once.
+    for (size_t b = 1; b + 1 < kept; ++b)
+        steps.push_back({b, b + 2});
+    steps.push_back({3, kept});
+    // One more: the last block of the back and forth, used longest ago,
+    // gives way to it and is read again when asked for, and block 1 then
+    // gives way to that; block 0, used since, stays.
+    steps.push_back({kept, kept + 1});
+    steps.push_back({0, kept + 1});
+    steps.push_back({kept - 1, kept + 2});
+    steps.push_back({2, kept + 2});
+    steps.push_back({1, kept + 3});
+    for (const Step& step : steps)
+        EXPECT_EQ(readIn(step.block), step.readsAfter) << "block " << step.block;
+}
+
 TEST(FileBlockInput, MissingFilesAndSeeksBeforeTheStartFail)
 {
     TempFolder folder;
@@ -126,7 +171,8 @@ TEST(FileBlockInput, AnswersAsQpdfsStdioSourceDoes)
     TempFolder folder;
     std::mt19937 random(20261214);
     std::string bytes;
-    while (bytes.size() < 5 * FileBlockInput::BlockSize) {
+    // More blocks than are kept, so that blocks give way and are read again.
+    while (bytes.size() < (FileBlockInput::KeptBlocks + 3) * FileBlockInput::BlockSize) {
         switch (random() % 4) {
         case 0: bytes += std::string(random() % 200, 'x') + "\n"; break;
         case 1: bytes += "\r\n\r\r\n"; break;
