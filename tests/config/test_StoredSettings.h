@@ -9,6 +9,7 @@
 #include "UConfig.h"
 
 #include "TempFolder.h"
+#include "ToolkitLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,7 @@ namespace stored_settings
 
 namespace fs = std::filesystem;
 
-class WxLibrary : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        m_init = std::make_unique<wxInitializer>();
-        ASSERT_TRUE(m_init->IsOk());
-    }
-    void TearDown() override { m_init.reset(); }
-
-private:
-    std::unique_ptr<wxInitializer> m_init;
-};
+using WxLibrary = ToolkitLibraryEnvironment;
 
 class SettingsTest : public ::testing::Test
 {

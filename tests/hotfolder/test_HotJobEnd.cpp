@@ -119,6 +119,19 @@ protected:
         return path;
     }
 
+    // Ends a job whose one output p.pdf holds `bytes`, with the output
+    // action `action` into `target`.
+    void EndWithOutputInto(int action, const fs::path& target, const std::string& bytes)
+    {
+        m_job.folder.outputAction = action;
+        m_job.folder.actionTarget = wxString::FromUTF8(target.string());
+        JobReport report(ReportHooks());
+        ASSERT_TRUE(StartReport(report, false));
+        WriteBytes(m_out / "p.pdf", bytes);
+        report.AddJobOutputFile(wxString::FromUTF8((m_out / "p.pdf").string()));
+        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+    }
+
     bool StartReport(JobReport& report, bool xml, const wxString& firstInput = "/in/a.pdf")
     {
         return report.StartJobReport(wxArrayString(1, &firstInput), wxString(), m_job, false, Owner,
@@ -478,13 +491,7 @@ TEST_F(HotJobEndTest, MovedAndCopiedOutputsNeverReplaceWhatIsThere)
         fs::remove_all(target);
         fs::create_directories(target);
         WriteBytes(target / "p.pdf", "earlier");
-        m_job.folder.outputAction = action;
-        m_job.folder.actionTarget = wxString::FromUTF8(target.string());
-        JobReport report(ReportHooks());
-        ASSERT_TRUE(StartReport(report, false));
-        WriteBytes(m_out / "p.pdf", "later");
-        report.AddJobOutputFile(wxString::FromUTF8((m_out / "p.pdf").string()));
-        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+        ASSERT_NO_FATAL_FAILURE(EndWithOutputInto(action, target, "later"));
         EXPECT_EQ(ReadEndBytes(target / "p.pdf"), "earlier");
         EXPECT_EQ(ReadEndBytes(target / "p-2.pdf"), "later");
         EXPECT_EQ(fs::exists(m_out / "p.pdf"), action == HotFolderData::ActionCopy);
@@ -520,13 +527,7 @@ TEST_F(HotJobEndTest, AnOutputCopiedBeforeAKillIsNotCopiedAgain)
         fs::create_directories(target);
         for (const auto& [name, bytes] : c.there)
             WriteBytes(target / name, bytes);
-        m_job.folder.outputAction = HotFolderData::ActionCopy;
-        m_job.folder.actionTarget = wxString::FromUTF8(target.string());
-        JobReport report(ReportHooks());
-        ASSERT_TRUE(StartReport(report, false));
-        WriteBytes(m_out / "p.pdf", "later");
-        report.AddJobOutputFile(wxString::FromUTF8((m_out / "p.pdf").string()));
-        HotJobEnd(m_state, report, Services()).FinishHotFolderJob(Owner, false);
+        ASSERT_NO_FATAL_FAILURE(EndWithOutputInto(HotFolderData::ActionCopy, target, "later"));
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(target))
             names.push_back(entry.path().filename().string());

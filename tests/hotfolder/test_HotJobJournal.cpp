@@ -294,9 +294,10 @@ TEST_F(HotJobJournalTest, AnotherJobStartsCountingAfreshAndAGoneJobLeavesNoJourn
     WriteJournalBytes(m_hot / "b.pdf", "other");
     other.inputs.Add(InputFile(Wx(m_hot / "b.pdf"), InputFile::MoveAfterJob, -1));
     EXPECT_EQ(InterruptionsBefore(journal, other), 0);
-    // A file of the same name dropped anew is another file.
-    fs::remove(first.utf8_string());
-    WriteJournalBytes(m_hot / "x.pdf", "keeps the inode of the old one taken");
+    // A file of the same name dropped anew is another file. The old one is
+    // kept aside, so that the new one cannot get its inode again (a freed
+    // inode may go to whichever file is made next).
+    fs::rename(first.utf8_string(), m_hot / "old-a.pdf");
     WriteJournalBytes(m_hot / "a.pdf", "a new a.pdf");
     EXPECT_EQ(InterruptionsBefore(journal, m_job), 0);
 

@@ -23,6 +23,23 @@
 
 constexpr int ToolkitStartTries = 5;
 
+// A try that failed, when another follows.
+inline void SayToolkitStartRetry(int attempt)
+{
+    if (attempt < ToolkitStartTries)
+        std::fprintf(stderr, "the toolkit could not start (try %d of %d); trying again\n", attempt,
+                     ToolkitStartTries);
+}
+
+// Every try failed.
+inline testing::AssertionResult ToolkitNotStarted()
+{
+    const char* display = std::getenv("DISPLAY");
+    return testing::AssertionFailure() << "the toolkit could not open the display \""
+                                       << (display != nullptr ? display : "") << "\" in " << ToolkitStartTries
+                                       << " tries (the GUI tests run under xvfb-run)";
+}
+
 // Starts the toolkit with a new application object of type App, trying
 // ToolkitStartTries times. A failed start deletes the application object
 // and leaves the toolkit's own start-up state behind, so each try cleans up
@@ -58,14 +75,9 @@ testing::AssertionResult StartToolkitForTests(const char* programName,
         delete wxLog::SetActiveTarget(previous);
         if (started)
             return testing::AssertionSuccess();
-        if (attempt < ToolkitStartTries)
-            std::fprintf(stderr, "the toolkit could not start (try %d of %d); trying again\n",
-                         attempt, ToolkitStartTries);
+        SayToolkitStartRetry(attempt);
     }
-    const char* display = std::getenv("DISPLAY");
-    return testing::AssertionFailure()
-           << "the toolkit could not open the display \"" << (display != nullptr ? display : "")
-           << "\" in " << ToolkitStartTries << " tries (the GUI tests run under xvfb-run)";
+    return ToolkitNotStarted();
 }
 
 // Starts the toolkit as StartToolkitForTests does, but through wxInitialize,
@@ -93,12 +105,7 @@ testing::AssertionResult StartSharedToolkitForTests(const char* programName)
             return testing::AssertionSuccess();
         // A failed start still counts; ending the count cleans up after it.
         wxUninitialize();
-        if (attempt < ToolkitStartTries)
-            std::fprintf(stderr, "the toolkit could not start (try %d of %d); trying again\n",
-                         attempt, ToolkitStartTries);
+        SayToolkitStartRetry(attempt);
     }
-    const char* display = std::getenv("DISPLAY");
-    return testing::AssertionFailure()
-           << "the toolkit could not open the display \"" << (display != nullptr ? display : "")
-           << "\" in " << ToolkitStartTries << " tries (the GUI tests run under xvfb-run)";
+    return ToolkitNotStarted();
 }
