@@ -171,6 +171,7 @@ HostDocument AcroFunc::GetHostDocument(const wxString& path, int32_t requestor)
 
 void AcroFunc::CloseQueuedDocuments()
 {
+    CloseFinishedDocuments();
     while (!readPaths.empty())
     {
         Document document = readDocuments.front();
@@ -188,6 +189,39 @@ void AcroFunc::CloseQueuedDocuments()
                 Model().DocClose(document);
             });
     }
+}
+
+void AcroFunc::PutAsideReadDocuments()
+{
+    for (size_t i = 0; i < readDocuments.size(); ++i)
+        finishedDocuments.push_back(FinishedDocument{readDocuments[i], false, readNeedsSave[i]});
+    readPaths.Clear();
+    readDocuments.clear();
+    readNeedsSave.clear();
+}
+
+void AcroFunc::CloseFinishedDocuments()
+{
+    // Taken out first: a close that fails in the host leaves nothing to be
+    // closed twice.
+    std::vector<FinishedDocument> closing;
+    closing.swap(finishedDocuments);
+    for (const FinishedDocument& finished : closing)
+        InHostFrame(
+            [&]
+            {
+                if (finished.output)
+                {
+                    if (!CloseDocument(finished.document))
+                        Model().DocClose(finished.document);
+                    return;
+                }
+                // Reading may have touched a document the user had not
+                // changed: it closes without asking to be saved.
+                if (finished.neededSave == 0)
+                    Model().DocClearFlags(finished.document, PDDocNeedsSave);
+                Model().DocClose(finished.document);
+            });
 }
 
 HostDocument AcroFunc::OpenHostDocument(const wxString& path, int32_t requestor)

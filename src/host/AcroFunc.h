@@ -175,6 +175,13 @@ public:
     // in the read-document cache; a requestor below 0 records no error.
     HostDocument GetHostDocument(const wxString& path, int32_t requestor);
     size_t GetReadDocumentCount() const { return readPaths.size(); }
+    // A saved export's output and sources wait until the export has been
+    // reported: freeing their objects is about a seventh of a light
+    // export's work, and neither the report nor the job needs it done.
+    // They are closed at the engine's next rest (the idle tail), at the
+    // next export's start, with the read-document cache and at the end.
+    void CloseFinishedDocuments();
+    size_t GetFinishedDocumentCount() const { return finishedDocuments.size(); }
 
     // The path of the file behind a host document; empty for none.
     static wxString HostDocumentPath(hostsdk::Document document);
@@ -283,6 +290,17 @@ private:
     wxArrayString readPaths;
     std::vector<hostsdk::Document> readDocuments;
     std::vector<int32_t> readNeedsSave;
+    // A saved export's documents waiting to be closed: the output, or a
+    // source with whether it needed saving when it was opened.
+    struct FinishedDocument
+    {
+        hostsdk::Document document = nullptr;
+        bool output = false;
+        int32_t neededSave = 0;
+    };
+    std::vector<FinishedDocument> finishedDocuments;
+    // Moves the read-document cache's documents to the finished ones.
+    void PutAsideReadDocuments();
     // Page contents changed (34), pages changed (24), document notice (108).
     hostsdk::Callback changeCallbacks[3] = {nullptr, nullptr, nullptr};
 };

@@ -470,6 +470,14 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
             });
         outputDocument = nullptr;
     };
+    // A saved output waits to be closed until the export has been reported.
+    auto putAsideOutput = [&]
+    {
+        ReleaseOverprintStates();
+        hostColours.Clear();
+        finishedDocuments.push_back(FinishedDocument{outputDocument, true, 0});
+        outputDocument = nullptr;
+    };
     InHostFrame(
         [&]
         {
@@ -530,7 +538,10 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
                     throw;
                 }
                 release();
-                closeOutput();
+                if (saved)
+                    putAsideOutput();
+                else
+                    closeOutput();
             }
             else
             {
@@ -581,7 +592,10 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
     ReleaseOverprintStates();
     outputDocument = nullptr;
     currentPage = nullptr;
-    CloseQueuedDocuments();
+    if (saved)
+        PutAsideReadDocuments();
+    else
+        CloseQueuedDocuments();
     if (saved && !messageShown && !annotatedSources.empty())
         PostEngineMessage(requestor, FormatMsgStr(GetTextForKey("MSG/ANNOTATION"), AnnotationList(annotatedSources)),
                           false, false);

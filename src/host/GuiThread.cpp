@@ -12,6 +12,7 @@
 #include "ThreadStock.h"
 #include "ToolkitLog.h"
 
+#include "CmykToScreen.h"
 #include "CommandExecutor.h"
 #include "CommandQueue.h"
 #include "EngineIdle.h"
@@ -91,6 +92,8 @@ struct PluginState {
     std::unique_ptr<AcroFunc> engine;
     std::unique_ptr<EngineIdle> idle;
     UnloadServices unloadServices;
+    std::mutex colourMutex;
+    std::unique_ptr<CmykTransformWarmUp> colourWarmUp;
 };
 
 PluginState& P()
@@ -259,7 +262,12 @@ void EnsureEngine()
             engine->CloseAllDocuments();
             UnregisterNotifications();
         });
-    idle->SetCloseDocumentsHandler([engine] { engine->CloseDocument(nullptr); });
+    idle->SetCloseDocumentsHandler(
+        [engine]
+        {
+            engine->CloseDocument(nullptr);
+            engine->CloseFinishedDocuments();
+        });
     InstallQueueHooks(*p.queue, *idle);
     idle->SetFailureHandler([engine] { ReplayAfterFailure(*engine); });
     SetInteractiveExportEndHandler(
@@ -301,11 +309,31 @@ void RequestIdleRound()
         request();
 }
 
+void StartColourWarmUp()
+{
+    PluginState& p = P();
+    std::lock_guard<std::mutex> lock(p.colourMutex);
+    if (p.colourWarmUp)
+        return;
+    // The output profile lies beside the language files in the plug-in's
+    // folder, not in an "icc" folder beside the viewer program.
+    if (wxFileName(GetPluginProgramPath(), CmykProfileFileName).FileExists())
+        SetCmykProfileFolder(GetPluginProgramPath());
+    p.colourWarmUp = std::make_unique<CmykTransformWarmUp>();
+}
+
 bool StartGuiThread()
 {
     PluginState& p = P();
     InstallUnloadServices();
     FindProgramFolder();
+    // A job's first colour needs the transform. Started before the
+    // interface thread, it is built while the toolkit starts, and a job
+    // handed over right after the start does not wait for it. A folder
+    // without the run-time files may be replaced by the stored one on the
+    // interface thread, which then starts it.
+    if (HoldsRunTimeFiles(GetPluginProgramPath()))
+        StartColourWarmUp();
     InHostFrame(
         [&]
         {
@@ -415,6 +443,10 @@ bool PluginUnload()
         }
         p.guiThread.join();
         p.ready.reset();
+    }
+    {
+        std::lock_guard<std::mutex> lock(p.colourMutex);
+        p.colourWarmUp.reset();
     }
     if (services.releaseFontLibrary)
         services.releaseFontLibrary(p.engine.get());

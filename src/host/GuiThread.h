@@ -64,6 +64,10 @@ void RequestIdleRound();
 
 bool StartGuiThread();
 void FindProgramFolder();
+// Starts building the colour transform on its own thread, with the profile
+// of the plug-in's folder, unless it has been started; the unload waits for
+// it. Any thread.
+void StartColourWarmUp();
 bool PluginUnload();
 void UnregisterNotifications();
 

@@ -17,7 +17,6 @@
 #include "wxVHelpController.h"
 
 #include "BusyState.h"
-#include "CmykToScreen.h"
 #include "CommandData.h"
 #include "CommandQueue.h"
 #include "ControllerQuestions.h"
@@ -119,13 +118,8 @@ PluginApp::~PluginApp()
 void PluginApp::InitApp()
 {
     std::call_once(textTableOnce, [] { BuildTextTable(); });
-    // The output profile lies beside the language files in the plug-in's
-    // folder, not in an "icc" folder beside the viewer program. A job's
-    // first colour needs its transform: it is built while the rest of the
-    // start goes on.
-    if (wxFileName(GetPluginProgramPath(), CmykProfileFileName).FileExists())
-        SetCmykProfileFolder(GetPluginProgramPath());
-    cmykWarmUp = std::make_unique<CmykTransformWarmUp>();
+    // Usually started before this thread; a no-op then.
+    StartColourWarmUp();
     InstallStartupServices(std::this_thread::get_id());
     if (const auto& install = GetHotFolderCalls().install)
         install();
@@ -200,7 +194,6 @@ int PluginApp::OnExit()
     ReleaseWorkerRequests();
     MainWindowExists.store(false);
     runningMutex.reset();
-    cmykWarmUp.reset();
     return 0;
 }
 

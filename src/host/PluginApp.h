@@ -17,7 +17,6 @@
 #include "ApplicationServices.h"
 #include "MainWindowBase.h"
 
-class CmykTransformWarmUp;
 class NamedMutex;
 class PolePdf;
 class wxActivateEvent;
@@ -68,7 +67,6 @@ private:
     mutable wxLanguage systemLanguage = wxLANGUAGE_DEFAULT;
     wxFrame* mainWindow = nullptr;
     std::unique_ptr<NamedMutex> runningMutex;
-    std::unique_ptr<CmykTransformWarmUp> cmykWarmUp;
 };
 
 wxAppConsole* CreatePluginApp();

@@ -2,6 +2,9 @@
 #include "RunCommand.h"
 #include "CommandExecutor.h"
 #include "CommandQueue.h"
+#include "EngineIdle.h"
+#include "GuiThread.h"
+#include "PdfCallLog.h"
 #include "EngineReply.h"
 #include "HostTables.h"
 #include "EngineCommandTest.h"
@@ -15,6 +18,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +183,13 @@ protected:
 };
 
 constexpr int32_t Job = 7;
+
+std::atomic<int> documentCloses{0};
+void CountDocumentCloses(const char* call)
+{
+    if (std::strcmp(call, "PDModel.DocClose") == 0)
+        ++documentCloses;
+}
 
 void ExpectBox(const std::map<std::string, std::array<double, 4>>& boxes, const std::string& key,
                std::array<double, 4> expected)
@@ -675,4 +687,52 @@ TEST_F(OutputFixture, AReplayAfterAFailedSaveHoldsWhatTheFirstAttemptHeld)
         EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{("Pages" + std::to_string(pages) + ".pdf")});
         std::filesystem::remove(source.utf8_string());
     }
+}
+
+// Freeing a saved export's documents is left until the export has been
+// reported: the save closes nothing, the engine's next rest closes the
+// output and its source, and so does the next export's start.
+TEST_F(OutputFixture, ASavedExportsDocumentsAreClosedWhenTheEngineRests)
+{
+    AcroFunc* engine = host::GetEngine();
+    EngineIdle* idle = host::GetEngineIdle();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_NE(idle, nullptr);
+    const wxString source = folder.Write(
+        "Source.pdf", ObjectsPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>"}));
+    const wxString target = folder.Path() + "/Imposed.pdf";
+    auto exportOnce = [&]
+    {
+        ASSERT_TRUE(Execute(*engine, CmdStartExport, Command(Job)));
+        ASSERT_TRUE(Execute(*engine, CmdAddSheetPage, Sheet(Job, UnitPoint, 200, 100, {0, 0, 200, 100}, false, {}, nullptr, 1)));
+        ASSERT_TRUE(Execute(*engine, CmdPlacePage, Place(Job, source, 0)));
+        ASSERT_TRUE(Execute(*engine, CmdSaveOutput, Save(Job, target)));
+    };
+    documentCloses = 0;
+    viewerpdf::SetPdfCallLogger(&CountDocumentCloses);
+
+    exportOnce();
+    EXPECT_EQ(documentCloses.load(), 0);
+    EXPECT_EQ(engine->GetReadDocumentCount(), 0u) << "a later read opens the file afresh";
+    EXPECT_EQ(engine->GetFinishedDocumentCount(), 2u);
+    // The output is whole before its documents close.
+    int status = -1;
+    const std::string info = RunOutput("pdfinfo '" + target.utf8_string() + "'", &status);
+    EXPECT_EQ(status, 0) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"(Pages:\s+1\n)"))) << info;
+
+    // The idle tail comes after a few rounds without work.
+    for (int round = 0; round < 4; ++round)
+        idle->RunIdle();
+    EXPECT_EQ(documentCloses.load(), 2);
+    EXPECT_EQ(engine->GetFinishedDocumentCount(), 0u);
+
+    exportOnce();
+    EXPECT_EQ(engine->GetFinishedDocumentCount(), 2u);
+    ASSERT_TRUE(Execute(*engine, CmdStartExport, Command(Job)));
+    EXPECT_EQ(documentCloses.load(), 4) << "the next export closes them before it begins";
+    EXPECT_EQ(engine->GetFinishedDocumentCount(), 0u);
+    engine->CleanupAfterFailure(nullptr);
+    viewerpdf::SetPdfCallLogger(nullptr);
 }
