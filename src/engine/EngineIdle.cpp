@@ -26,6 +26,11 @@ void EngineIdle::SetCloseDocumentsHandler(std::function<void()> handler)
     closeDocumentsHandler = std::move(handler);
 }
 
+void EngineIdle::SetCloseFinishedHandler(std::function<void()> handler)
+{
+    closeFinishedHandler = std::move(handler);
+}
+
 void EngineIdle::SetFailureHandler(std::function<void()> handler)
 {
     failureHandler = std::move(handler);
@@ -88,6 +93,7 @@ void EngineIdle::RunIdle()
                         failureHandler();
                 }
                 executing.store(false);
+                lastWorkEnd.store(clock());
             }
             if (queue.IsEmpty())
                 break;
@@ -103,6 +109,10 @@ void EngineIdle::RunIdle()
     }
     if (executing.load() || paused.load())
         return;
-    if (!ConsumeSkip() && closeDocumentsHandler)
+    if (ConsumeSkip())
+        return;
+    if (closeDocumentsHandler)
         closeDocumentsHandler();
+    if (closeFinishedHandler && clock() - lastWorkEnd.load() >= FinishedDocumentsRestMilliseconds)
+        closeFinishedHandler();
 }

@@ -15,12 +15,18 @@ class CommandQueue;
 // stays responsive. A call runs at most 100 counted commands and, once one
 // has run, none after more than 2000 ms have passed since it began; a
 // single long command always runs to its end. After three calls without
-// work it closes the engine's documents.
+// work it closes the engine's documents; a finished export's documents, kept
+// open past its report, once no command has run for a while.
 class EngineIdle
 {
 public:
     static constexpr int MaxCountedCommands = 100;
     static constexpr int64_t MaxMilliseconds = 2000;
+    // The rest after the last command before a finished export's documents
+    // are closed: long enough for the job's report to be written first (the
+    // run's report comes on this thread, a few rounds of a millisecond
+    // after the save), short beside the gap between two jobs.
+    static constexpr int64_t FinishedDocumentsRestMilliseconds = 100;
 
     // Milliseconds of a steady clock.
     using Clock = std::function<int64_t()>;
@@ -37,6 +43,8 @@ public:
     void SetShutdownHandler(std::function<void()> handler);
     // The idle tail: close the documents the engine opened.
     void SetCloseDocumentsHandler(std::function<void()> handler);
+    // The idle tail after the rest: close a finished export's documents.
+    void SetCloseFinishedHandler(std::function<void()> handler);
     // An export command failed (the retry of the export).
     void SetFailureHandler(std::function<void()> handler);
 
@@ -64,6 +72,7 @@ private:
     Clock clock;
     std::function<void()> shutdownHandler;
     std::function<void()> closeDocumentsHandler;
+    std::function<void()> closeFinishedHandler;
     std::function<void()> failureHandler;
 
     // Held while one command runs; the executing flag tells others so.
@@ -72,4 +81,6 @@ private:
     std::atomic<bool> paused{false};
     std::atomic<int> skipCount{0};
     std::atomic<int> idleCalls{0};
+    // When the last command ended (the clock's milliseconds).
+    std::atomic<int64_t> lastWorkEnd{0};
 };

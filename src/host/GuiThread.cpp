@@ -262,12 +262,8 @@ void EnsureEngine()
             engine->CloseAllDocuments();
             UnregisterNotifications();
         });
-    idle->SetCloseDocumentsHandler(
-        [engine]
-        {
-            engine->CloseDocument(nullptr);
-            engine->CloseFinishedDocuments();
-        });
+    idle->SetCloseDocumentsHandler([engine] { engine->CloseDocument(nullptr); });
+    idle->SetCloseFinishedHandler([engine] { engine->CloseFinishedDocuments(); });
     InstallQueueHooks(*p.queue, *idle);
     idle->SetFailureHandler([engine] { ReplayAfterFailure(*engine); });
     SetInteractiveExportEndHandler(

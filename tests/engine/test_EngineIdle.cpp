@@ -26,6 +26,7 @@ protected:
     {
         idle.SetShutdownHandler([this] { ++shutDowns; });
         idle.SetCloseDocumentsHandler([this] { ++documentClosings; });
+        idle.SetCloseFinishedHandler([this] { ++finishedClosings; });
     }
 
     void Queue(int32_t code, bool counted, double milliseconds = 0.0, int32_t requestor = 5)
@@ -48,6 +49,7 @@ protected:
     std::vector<int32_t> executed;
     int shutDowns = 0;
     int documentClosings = 0;
+    int finishedClosings = 0;
     EngineIdle idle;
 };
 } // namespace
@@ -130,6 +132,39 @@ TEST_F(IdleFixture, DocumentsCloseAfterThreeCallsWithoutWork)
     idle.RunIdle();
     idle.RunIdle();
     EXPECT_EQ(documentClosings, 2);
+}
+
+// A finished export's documents wait for a rest of 100 ms after the last
+// command, counted from its end, so that the job's report comes first.
+TEST_F(IdleFixture, FinishedDocumentsCloseAfterARestFromTheLastCommand)
+{
+    Queue(CmdCountPages, false, 30.0);
+    idle.RunIdle();
+    const int64_t commandEnd = now;
+    for (int i = 0; i < 5; ++i)
+    {
+        now += 10;
+        idle.RunIdle();
+    }
+    EXPECT_EQ(documentClosings, 3) << "the documents of the cache close as before";
+    EXPECT_EQ(finishedClosings, 0);
+    now = commandEnd + EngineIdle::FinishedDocumentsRestMilliseconds - 1;
+    idle.RunIdle();
+    EXPECT_EQ(finishedClosings, 0);
+    now = commandEnd + EngineIdle::FinishedDocumentsRestMilliseconds;
+    idle.RunIdle();
+    EXPECT_EQ(finishedClosings, 1);
+
+    // A paused engine or a skipped call closes nothing, however long the rest.
+    now += 1000;
+    idle.SetPaused(true);
+    idle.RunIdle();
+    idle.SetPaused(false);
+    idle.SetSkipCount(1);
+    idle.RunIdle();
+    EXPECT_EQ(finishedClosings, 1);
+    idle.RunIdle();
+    EXPECT_EQ(finishedClosings, 2);
 }
 
 TEST_F(IdleFixture, SkipCounterHoldsWorkBackAndDecidesTheTail)
