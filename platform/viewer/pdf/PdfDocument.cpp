@@ -164,67 +164,125 @@ bool VersionBelow(int ma1, int mi1, int ma2, int mi2)
 // The PDF version a document's content needs beyond its header: layers
 // need 1.5; transparency (soft masks, transparency groups, constant alpha
 // below 1, blend modes) and XMP metadata 1.4; OpenType font files 1.6.
-void RaiseForContent(QPDF& q, int& major, int& minor)
+// Every save walks every page's resources, so the walk asks whether a key
+// is there before it takes it: taking a missing key makes a null object
+// with a description of where it was looked for.
+class VersionNeeds
 {
-    auto raise = [&](int ma, int mi) {
+public:
+    VersionNeeds(int& major, int& minor) : major(major), minor(minor) {}
+
+    void Raise(int ma, int mi)
+    {
         if (VersionBelow(major, minor, ma, mi)) {
             major = ma;
             minor = mi;
         }
-    };
-    if (q.getRoot().hasKey("/OCProperties"))
-        raise(1, 5);
-    if (q.getRoot().getKey("/Metadata").isStream())
-        raise(1, 4);
-    std::set<QPDFObjGen> seen;
-    auto firstVisit = [&](QPDFObjectHandle h) { return !h.isIndirect() || seen.insert(h.getObjGen()).second; };
-    std::function<void(QPDFObjectHandle, int)> walk = [&](QPDFObjectHandle res, int depth) {
-        if (!res.isDictionary() || depth > 32 || !firstVisit(res))
+    }
+
+    void Resources(QPDFObjectHandle res, int depth)
+    {
+        static const std::string extGState = "/ExtGState", font = "/Font", xObject = "/XObject";
+        if (!res.isDictionary() || depth > 32 || !FirstVisit(res))
             return;
-        auto gstates = res.getKey("/ExtGState");
-        if (gstates.isDictionary())
-            for (const auto& key : gstates.getKeys()) {
-                auto gs = gstates.getKey(key);
-                if (!gs.isDictionary())
-                    continue;
-                auto smask = gs.getKey("/SMask");
-                auto bm = gs.getKey("/BM");
-                auto ca = gs.getKey("/ca"), CA = gs.getKey("/CA");
-                if ((smask.isDictionary()) || (bm.isName() && bm.getName() != "/Normal" && bm.getName() != "/Compatible") ||
-                    (ca.isNumber() && ca.getNumericValue() < 1) || (CA.isNumber() && CA.getNumericValue() < 1))
-                    raise(1, 4);
+        if (res.hasKey(extGState))
+            GraphicStates(res.getKey(extGState));
+        if (res.hasKey(font))
+            Fonts(res.getKey(font));
+        if (res.hasKey(xObject))
+            XObjects(res.getKey(xObject), depth);
+    }
+
+private:
+    bool FirstVisit(const QPDFObjectHandle& h) { return !h.isIndirect() || seen.insert(h.getObjGen()).second; }
+
+    static QPDFObjectHandle KeyOf(QPDFObjectHandle& dict, const std::string& key)
+    {
+        return dict.hasKey(key) ? dict.getKey(key) : QPDFObjectHandle();
+    }
+
+    void GraphicStates(QPDFObjectHandle gstates)
+    {
+        static const std::string smaskKey = "/SMask", bmKey = "/BM", fillAlpha = "/ca", strokeAlpha = "/CA";
+        if (!gstates.isDictionary())
+            return;
+        for (const auto& key : gstates.getKeys()) {
+            auto gs = gstates.getKey(key);
+            if (!gs.isDictionary())
+                continue;
+            auto smask = KeyOf(gs, smaskKey);
+            auto bm = KeyOf(gs, bmKey);
+            auto ca = KeyOf(gs, fillAlpha), CA = KeyOf(gs, strokeAlpha);
+            if ((smask.isInitialized() && smask.isDictionary()) ||
+                (bm.isInitialized() && bm.isName() && bm.getName() != "/Normal" && bm.getName() != "/Compatible") ||
+                (ca.isInitialized() && ca.isNumber() && ca.getNumericValue() < 1) ||
+                (CA.isInitialized() && CA.isNumber() && CA.getNumericValue() < 1))
+                Raise(1, 4);
+        }
+    }
+
+    void Fonts(QPDFObjectHandle fonts)
+    {
+        static const std::string descriptorKey = "/FontDescriptor", kidsKey = "/DescendantFonts",
+                                 fontFile3 = "/FontFile3", subtype = "/Subtype";
+        if (!fonts.isDictionary())
+            return;
+        for (const auto& key : fonts.getKeys()) {
+            auto font = fonts.getKey(key);
+            if (!font.isDictionary())
+                continue;
+            auto desc = KeyOf(font, descriptorKey);
+            auto kids = KeyOf(font, kidsKey);
+            if (!(desc.isInitialized() && desc.isDictionary()) && kids.isInitialized() && kids.isArray() &&
+                kids.getArrayNItems() > 0) {
+                auto first = kids.getArrayItem(0);
+                desc = first.isDictionary() ? KeyOf(first, descriptorKey) : QPDFObjectHandle();
             }
-        auto fonts = res.getKey("/Font");
-        if (fonts.isDictionary())
-            for (const auto& key : fonts.getKeys()) {
-                auto font = fonts.getKey(key);
-                if (!font.isDictionary())
-                    continue;
-                auto desc = font.getKey("/FontDescriptor");
-                auto kids = font.getKey("/DescendantFonts");
-                if (!desc.isDictionary() && kids.isArray() && kids.getArrayNItems() > 0)
-                    desc = kids.getArrayItem(0).getKey("/FontDescriptor");
-                auto ff3 = desc.isDictionary() ? desc.getKey("/FontFile3") : QPDFObjectHandle::newNull();
-                if (ff3.isStream() && ff3.getDict().getKey("/Subtype").isNameAndEquals("/OpenType"))
-                    raise(1, 6);
-            }
-        auto xobjects = res.getKey("/XObject");
-        if (xobjects.isDictionary())
-            for (const auto& key : xobjects.getKeys()) {
-                auto x = xobjects.getKey(key);
-                if (!x.isStream() || !firstVisit(x))
-                    continue;
-                auto dict = x.getDict();
-                if (dict.hasKey("/SMask") || dict.hasKey("/Group"))
-                    raise(1, 4);
-                if (dict.getKey("/Subtype").isNameAndEquals("/Form"))
-                    walk(dict.getKey("/Resources"), depth + 1);
-            }
-    };
+            if (!desc.isInitialized() || !desc.isDictionary())
+                continue;
+            auto ff3 = KeyOf(desc, fontFile3);
+            if (ff3.isInitialized() && ff3.isStream() && ff3.getDict().getKey(subtype).isNameAndEquals("/OpenType"))
+                Raise(1, 6);
+        }
+    }
+
+    void XObjects(QPDFObjectHandle xobjects, int depth)
+    {
+        static const std::string smaskKey = "/SMask", groupKey = "/Group", subtypeKey = "/Subtype",
+                                 resourcesKey = "/Resources";
+        if (!xobjects.isDictionary())
+            return;
+        for (const auto& key : xobjects.getKeys()) {
+            auto x = xobjects.getKey(key);
+            if (!x.isStream() || !FirstVisit(x))
+                continue;
+            auto dict = x.getDict();
+            if (dict.hasKey(smaskKey) || dict.hasKey(groupKey))
+                Raise(1, 4);
+            if (dict.hasKey(subtypeKey) && dict.getKey(subtypeKey).isNameAndEquals("/Form") &&
+                dict.hasKey(resourcesKey))
+                Resources(dict.getKey(resourcesKey), depth + 1);
+        }
+    }
+
+    int& major;
+    int& minor;
+    std::set<QPDFObjGen> seen;
+};
+
+void RaiseForContent(QPDF& q, int& major, int& minor)
+{
+    VersionNeeds needs(major, minor);
+    QPDFObjectHandle root = q.getRoot();
+    if (root.hasKey("/OCProperties"))
+        needs.Raise(1, 5);
+    if (root.hasKey("/Metadata") && root.getKey("/Metadata").isStream())
+        needs.Raise(1, 4);
+    static const std::string groupKey = "/Group", resourcesKey = "/Resources";
     for (auto page : q.getAllPages()) {
-        if (page.hasKey("/Group"))
-            raise(1, 4);
-        walk(PageAttribute(page, "/Resources"), 0);
+        if (page.hasKey(groupKey))
+            needs.Raise(1, 4);
+        needs.Resources(PageAttribute(page, resourcesKey), 0);
     }
 }
 
