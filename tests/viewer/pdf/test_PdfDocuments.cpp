@@ -674,6 +674,73 @@ TEST(PdfDocuments, SavedVersionIsRaisedToWhatTheContentNeeds)
     }
 }
 
+// The version an opened file's pages need, found in their resources: graphic
+// states, fonts (through a composite font's descendant) and forms nested in
+// forms. Each file declares 1.3; the save asks for 1.3.
+TEST(PdfDocuments, SavedVersionFollowsWhatThePagesResourcesNeed)
+{
+    struct Case {
+        const char* what;
+        const char* resources; // the page's resource dictionary
+        std::vector<std::string> more; // objects 5 and on
+        int wantMinor;
+    };
+    const std::string openType = "<< /Length 4 /Subtype /OpenType >>\nstream\nabcd\nendstream";
+    const Case cases[] = {
+        {"no resources that need more", "<< /ExtGState << /G << /ca 1 /BM /Normal >> >> >>", {}, 3},
+        {"a fill alpha below 1", "<< /ExtGState << /G << /ca 0.5 >> >> >>", {}, 4},
+        {"a stroke alpha below 1", "<< /ExtGState << /G << /CA 0.25 >> >> >>", {}, 4},
+        {"a blend mode", "<< /ExtGState << /G << /BM /Multiply >> >> >>", {}, 4},
+        {"a compatible blend mode", "<< /ExtGState << /G << /BM /Compatible >> >> >>", {}, 3},
+        {"a soft mask in a graphic state", "<< /ExtGState << /G 5 0 R >> >>",
+         {"<< /SMask << /S /Luminosity >> >>"}, 4},
+        {"an OpenType font file", "<< /Font << /F 5 0 R >> >>",
+         {"<< /Type /Font /Subtype /Type1 /FontDescriptor 6 0 R >>", "<< /Type /FontDescriptor /FontFile3 7 0 R >>",
+          openType},
+         6},
+        {"an OpenType font of a composite font's descendant", "<< /Font << /F 5 0 R >> >>",
+         {"<< /Type /Font /Subtype /Type0 /DescendantFonts [6 0 R] >>",
+          "<< /Type /Font /Subtype /CIDFontType0 /FontDescriptor 7 0 R >>",
+          "<< /Type /FontDescriptor /FontFile3 8 0 R >>", openType},
+         6},
+        {"a transparency group two forms deep", "<< /XObject << /X 5 0 R >> >>",
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Y 6 0 R >> >> /Length 0 >>"
+          "\nstream\n\nendstream",
+          "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Group << /S /Transparency >> /Length 0 >>"
+          "\nstream\n\nendstream"},
+         4},
+        {"a form that names itself", "<< /XObject << /X 5 0 R >> >>",
+         {"<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /X 5 0 R >> >> /Length 0 >>"
+          "\nstream\n\nendstream"},
+         3},
+    };
+    TempFolder tmp;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> objects = {
+            "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 50 50] /Contents 4 0 R /Resources ") +
+                c.resources + " >>",
+            "<< /Length 0 >>\nstream\n\nendstream"};
+        objects.insert(objects.end(), c.more.begin(), c.more.end());
+        Path source(tmp.Write("source.pdf", ObjectsPdf(objects, {}, "1.3")).ToStdString());
+        const std::string target = tmp.FsFile("saved.pdf").string();
+        {
+            DocHolder doc(Model().DocOpen(source.get(), false));
+            Path path(target);
+            PDDocSaveParams params;
+            params.path = path.get();
+            params.major = 1;
+            params.minor = 3;
+            Model().DocSave(doc.get(), &params);
+        }
+        std::ifstream in(target, std::ios::binary);
+        std::string header(8, '\0');
+        in.read(header.data(), 8);
+        EXPECT_EQ(header, "%PDF-1." + std::to_string(c.wantMinor));
+    }
+}
+
 TEST(PdfDocuments, LoopsOfParentsAndKidsEndInsteadOfHanging)
 {
     // Page 3's parent is node 2, whose parent is node 4, whose parent is
