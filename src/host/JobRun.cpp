@@ -485,9 +485,13 @@ bool StartJobRun(const wxString& path, wxString& error)
         return false;
     if (!IsGuiRunning())
     {
-        error = "the interface thread did not start: there is no display to run on (scripts/run.sh "
-                "starts a "
-                "virtual one)";
+        // The interface thread's own reason, when it gave one: a display
+        // that refused the connection and one that did not answer in time
+        // call for different remedies.
+        const wxString reason = GetGuiFailure();
+        error = "the interface thread did not start: " +
+                (reason.empty() ? wxString("there is no display to run on") : reason) +
+                "; scripts/run.sh starts a virtual display when there is none";
         return false;
     }
     {

@@ -382,6 +382,25 @@ TEST(JobRun, EachFailureIsOneLineNamingTheFileAndLeavesNothingBehind)
 
 // The settings store may name another program folder (the viewer's, another
 // build's): the plug-in still reads its texts from beside its module.
+// Without a display the run says why its interface did not start, in the
+// words of the thread that tried, and writes nothing.
+TEST(JobRun, ARunWithoutADisplaySaysWhyItsInterfaceDidNotStart)
+{
+    TempFolder folder("vlxjobrun");
+    const std::string base = folder.Path().utf8_string();
+    MakeExampleJob(base);
+    const CommandResult run = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY GDK_BACKEND=x11 " + ViewerCommand() + " " +
+                                         ShellQuote(base + "/booklet.vlx") + " 2>&1");
+    EXPECT_EQ(run.status, 1) << run.output;
+    const std::string line = Trimmed(run.output);
+    EXPECT_EQ(line.find('\n'), std::string::npos) << "one line: " << run.output;
+    EXPECT_NE(line.find("booklet.vlx: the interface thread did not start: the window system cannot be started"),
+              std::string::npos)
+        << run.output;
+    std::ifstream pdf(base + "/booklet.pdf");
+    EXPECT_FALSE(pdf.good());
+}
+
 TEST(JobRun, AStoredProgramFolderWithoutTheLanguageFilesLeavesTheTextsInPlace)
 {
     TempFolder home("vlxjobrunhome");
@@ -517,7 +536,9 @@ TEST(JobRun, TheCheckUsesTheSeveritiesOfTheUsersProfile)
         {
             RegConfig settings(GetRegistryFileName("Vorlex Radozur", "FELK studio"));
             if (c.stored != 0)
+            {
                 ASSERT_TRUE(settings.Write("/CustomCheck/46", c.stored));
+            }
             ASSERT_TRUE(settings.Flush());
         }
         ::unsetenv("XDG_CONFIG_HOME");

@@ -21,7 +21,7 @@ wxString AskForProgramFile(wxWindow* parent, const wxString& title, const wxStri
     // The programs' filter text holds its own pattern, which takes every
     // file: a program is known by its execute permission, not by its name.
     wxVFileDialog dialog(parent, title, program.GetPath(),
-                         program.GetFullName(), MakeFileWildcard({{GetTextForKey("HOT/FILESTOOPEN")}}),
+                         program.GetFullName(), MakeFileWildcard({{GetTextForKey("HOT/FILESTOOPEN"), wxString()}}),
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != FileDialogOk)
         return wxString();
