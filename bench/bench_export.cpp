@@ -12,7 +12,8 @@
 // system, every thread) of
 //   - the whole viewer process (start, plug-in load, job, unload),
 //   - its start: from the program's start to the handover of the job,
-//   - the job alone: from the handover until the imposed PDF is saved,
+//   - the job alone: from the handover until the run has reported the saved
+//     PDF and asks the viewer to quit,
 // beside qpdf's whole processes, with the ratios of the job and of the whole
 // run to each qpdf copy. Memory: the whole run's peak, and the job's peak over
 // what the viewer held at the handover, beside qpdf's peaks.
@@ -603,8 +604,8 @@ int main(int argc, char** argv)
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
     std::printf("\nbest wall time (s) and processor time (cpu: user and system, every thread) of %d runs each,\n"
                 "highest memory. whole: the viewer process; start: from its start to the handover of the job;\n"
-                "job: from the handover until the imposed PDF is saved, memory as the peak over the viewer's\n"
-                "memory at the handover; qpdf: the whole qpdf process of the plain page copy, lin: of the\n"
+                "job: from the handover until the run has reported the saved PDF, memory as the peak over\n"
+                "the viewer's memory at the handover; qpdf: the whole qpdf process of the plain page copy, lin: of the\n"
                 "linearised copy. x: time and processor-time ratios; the targets are judged against lin.\n",
                 runs);
     if (madeFolder && !keep)
