@@ -196,54 +196,61 @@ public:
 private:
     bool FirstVisit(const QPDFObjectHandle& h) { return !h.isIndirect() || seen.insert(h.getObjGen()).second; }
 
+    // The value under the key, or an uninitialised handle when there is none.
     static QPDFObjectHandle KeyOf(QPDFObjectHandle& dict, const std::string& key)
     {
         return dict.hasKey(key) ? dict.getKey(key) : QPDFObjectHandle();
+    }
+    static bool IsDictionary(QPDFObjectHandle h) { return h.isInitialized() && h.isDictionary(); }
+    static bool IsNumberBelowOne(QPDFObjectHandle h)
+    {
+        return h.isInitialized() && h.isNumber() && h.getNumericValue() < 1;
+    }
+
+    // Calls each with every value of the dictionary that is a dictionary.
+    template <typename Each>
+    static void ForEachDictionary(QPDFObjectHandle dict, Each each)
+    {
+        if (!dict.isDictionary())
+            return;
+        for (const auto& key : dict.getKeys()) {
+            auto value = dict.getKey(key);
+            if (value.isDictionary())
+                each(value);
+        }
     }
 
     void GraphicStates(QPDFObjectHandle gstates)
     {
         static const std::string smaskKey = "/SMask", bmKey = "/BM", fillAlpha = "/ca", strokeAlpha = "/CA";
-        if (!gstates.isDictionary())
-            return;
-        for (const auto& key : gstates.getKeys()) {
-            auto gs = gstates.getKey(key);
-            if (!gs.isDictionary())
-                continue;
-            auto smask = KeyOf(gs, smaskKey);
+        ForEachDictionary(gstates, [&](QPDFObjectHandle& gs) {
             auto bm = KeyOf(gs, bmKey);
-            auto ca = KeyOf(gs, fillAlpha), CA = KeyOf(gs, strokeAlpha);
-            if ((smask.isInitialized() && smask.isDictionary()) ||
-                (bm.isInitialized() && bm.isName() && bm.getName() != "/Normal" && bm.getName() != "/Compatible") ||
-                (ca.isInitialized() && ca.isNumber() && ca.getNumericValue() < 1) ||
-                (CA.isInitialized() && CA.isNumber() && CA.getNumericValue() < 1))
+            const bool blends =
+                bm.isInitialized() && bm.isName() && bm.getName() != "/Normal" && bm.getName() != "/Compatible";
+            if (IsDictionary(KeyOf(gs, smaskKey)) || blends || IsNumberBelowOne(KeyOf(gs, fillAlpha)) ||
+                IsNumberBelowOne(KeyOf(gs, strokeAlpha)))
                 Raise(1, 4);
-        }
+        });
     }
 
     void Fonts(QPDFObjectHandle fonts)
     {
         static const std::string descriptorKey = "/FontDescriptor", kidsKey = "/DescendantFonts",
                                  fontFile3 = "/FontFile3", subtype = "/Subtype";
-        if (!fonts.isDictionary())
-            return;
-        for (const auto& key : fonts.getKeys()) {
-            auto font = fonts.getKey(key);
-            if (!font.isDictionary())
-                continue;
+        ForEachDictionary(fonts, [&](QPDFObjectHandle& font) {
             auto desc = KeyOf(font, descriptorKey);
             auto kids = KeyOf(font, kidsKey);
-            if (!(desc.isInitialized() && desc.isDictionary()) && kids.isInitialized() && kids.isArray() &&
-                kids.getArrayNItems() > 0) {
+            // A composite font's descriptor is its descendant's.
+            if (!IsDictionary(desc) && kids.isInitialized() && kids.isArray() && kids.getArrayNItems() > 0) {
                 auto first = kids.getArrayItem(0);
                 desc = first.isDictionary() ? KeyOf(first, descriptorKey) : QPDFObjectHandle();
             }
-            if (!desc.isInitialized() || !desc.isDictionary())
-                continue;
+            if (!IsDictionary(desc))
+                return;
             auto ff3 = KeyOf(desc, fontFile3);
             if (ff3.isInitialized() && ff3.isStream() && ff3.getDict().getKey(subtype).isNameAndEquals("/OpenType"))
                 Raise(1, 6);
-        }
+        });
     }
 
     void XObjects(QPDFObjectHandle xobjects, int depth)
