@@ -137,6 +137,16 @@ wxString ResolveShortcut(const wxString& path, const wxString& currentFolder)
     return own;
 }
 
+wxString FileExtension(const wxString& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t start = slash == wxString::npos ? 0 : slash + 1;
+    const size_t dot = path.find_last_of('.');
+    if (dot == wxString::npos || dot <= start)
+        return wxString();
+    return path.Mid(dot + 1);
+}
+
 bool IsPathWithinFolder(const wxString& path, const wxString& folder)
 {
     const wxString inner = WithoutTrailingSeparator(NormalizePathText(path, wxString()));

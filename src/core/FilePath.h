@@ -30,6 +30,12 @@ wxString NormalizePathText(const wxString& path, const wxString& baseFolder);
 // were meant for.
 bool IsPathWithinFolder(const wxString& path, const wxString& folder);
 
+// The extension of the path's last component as wxFileName gives it,
+// without building one (the scans ask it of every file of a folder): what
+// follows the last dot, and nothing when that dot begins the component
+// (".pdf" is a hidden file without one).
+wxString FileExtension(const wxString& path);
+
 // The name with every character that no file name may hold (* ? \ / : " <
 // > |) replaced by a blank, for names proposed to the user.
 wxString ReplaceForbiddenFileChars(const wxString& name);

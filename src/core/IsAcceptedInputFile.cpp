@@ -30,5 +30,5 @@ bool IsAcceptedInputFile(const wxFileName& file, bool allowTmp)
 
 bool IsAcceptedInputName(const wxString& name, bool allowTmp)
 {
-    return IsAcceptedExtension(wxFileName(name).GetExt().Upper(), allowTmp);
+    return IsAcceptedExtension(FileExtension(name).Upper(), allowTmp);
 }

@@ -18,9 +18,13 @@ int OpenForReading(const std::string& path)
     return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
+// Whether the path's last component begins with a dot. Asked of every
+// file of a folder at every scan, so it looks at the text alone.
 bool IsHidden(const wxString& path)
 {
-    return wxFileName(path).GetFullName().StartsWith(".");
+    const size_t slash = path.find_last_of('/');
+    const size_t start = slash == wxString::npos ? 0 : slash + 1;
+    return start < path.length() && path[start] == '.';
 }
 } // namespace
 

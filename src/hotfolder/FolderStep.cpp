@@ -3,6 +3,7 @@
 #include "ErrorJobs.h"
 #include "FileCompleteness.h"
 #include "FileNameChars.h"
+#include "FilePath.h"
 #include "HotFolderLayout.h"
 #include "HotFolderState.h"
 #include "HotJobJournal.h"
@@ -26,7 +27,7 @@ namespace
 {
 bool IsXmlName(const wxString& path)
 {
-    return wxFileName(path).GetExt().Lower() == "xml";
+    return FileExtension(path).Lower() == "xml";
 }
 
 // Whether the collection's ticket still lies there as a file of its own.

@@ -10,6 +10,7 @@
 #include "OutputFolderGuard.h"
 #include "ServiceLine.h"
 #include "TextTable.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,8 @@
 #include <string>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +32,7 @@ namespace
 {
 constexpr const char* Signature = "vlx-hotfolder-journal 1";
 constexpr const char* JournalName = "job.journal";
+constexpr const char* SpareSuffix = ".spare";
 
 // One field of a line: tabs, line ends and backslashes escaped, so that any
 // path fits on one line.
@@ -512,7 +516,8 @@ bool IsSameClaimedFile(const JournalInput& claimed)
 }
 
 HotJobJournal::HotJobJournal(const wxString& watchedFolder)
-    : m_path(HotFolderPrivateFolder(watchedFolder) + JournalName)
+    : m_path(HotFolderPrivateFolder(watchedFolder) + JournalName),
+      m_sparePath(m_path + SpareSuffix)
 {
 }
 
@@ -553,6 +558,16 @@ bool HotJobJournal::Save(const JobJournalRecord& record, bool durable) const
         return false;
     }
     const std::string text = Serialise(record);
+    switch (SaveThroughSpare(text, durable))
+    {
+    case Done::Yes:
+        m_lastError.clear();
+        return true;
+    case Done::Failed:
+        return false;
+    case Done::No:
+        break;
+    }
     AtomicFile file(m_path.utf8_string(), 0600, false);
     if (!durable)
         file.SkipSyncs();
@@ -563,6 +578,62 @@ bool HotJobJournal::Save(const JobJournalRecord& record, bool durable) const
     }
     m_lastError = wxString::FromUTF8(std::strerror(file.ErrorNumber() ? file.ErrorNumber() : EIO));
     return false;
+}
+
+HotJobJournal::Done HotJobJournal::SaveThroughSpare(const std::string& text, bool durable) const
+{
+    // Every new file costs the file system an inode search that grows with
+    // the files removed shortly before, and a job saves its journal several
+    // times: the two names take turns instead.
+    const std::string spare = m_sparePath.utf8_string();
+    const std::string journal = m_path.utf8_string();
+    const UniqueFd fd(::open(spare.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat st
+    {
+    };
+    // Never written through a second name, nor shared with another writer
+    // of the folder (one without the folder's lock): the lock is held until
+    // the exchange is done.
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+        st.st_uid != ::geteuid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+        return Done::No;
+    // A failure before the exchange changed nothing: a new file is tried,
+    // and its failure is the one told.
+    if (::ftruncate(fd.Get(), 0) != 0)
+        return Done::No;
+    for (size_t written = 0; written < text.size();)
+    {
+        const ssize_t n = ::pwrite(fd.Get(), text.data() + written, text.size() - written,
+                                   static_cast<off_t>(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Done::No;
+        written += static_cast<size_t>(n);
+    }
+    // The contents are on disk before the name points at them.
+    if (durable && ::fdatasync(fd.Get()) != 0)
+        return Done::No;
+    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, journal.c_str(), RENAME_EXCHANGE) != 0)
+    {
+        // No journal yet (a job's claim): the spare becomes the journal.
+        if (errno != ENOENT ||
+            ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE) != 0)
+            return Done::No;
+    }
+    if (durable)
+    {
+        const std::string folder = wxFileName(m_path).GetPath().utf8_string();
+        const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // The journal is in place; whether the exchange survives a power
+        // loss is not known.
+        if (folderFd.Get() < 0 || (::fsync(folderFd.Get()) != 0 && errno != EINVAL))
+        {
+            m_lastError = wxString::FromUTF8(std::strerror(errno));
+            return Done::Failed;
+        }
+    }
+    return Done::Yes;
 }
 
 bool HotJobJournal::SaveStep(const JobJournalRecord& record, bool durable) const

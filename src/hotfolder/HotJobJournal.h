@@ -140,6 +140,11 @@ public:
     explicit HotJobJournal(const wxString& watchedFolder);
 
     const wxString& GetPath() const { return m_path; }
+    // The file beside the journal that each save writes and then exchanges
+    // with the journal, so that a job's saves reuse two files instead of
+    // making a new one each time. It holds an older journal or a part of
+    // one, and is never read.
+    const wxString& GetSparePath() const { return m_sparePath; }
     bool Exists() const;
     // False when there is no journal or it cannot be read.
     bool Load(JobJournalRecord& record) const;
@@ -176,8 +181,16 @@ public:
 private:
     // A step of a running job: a failure is told on the service's output.
     bool SaveStep(const JobJournalRecord& record, bool durable) const;
+    // Writes the text into the spare file and exchanges it with the journal
+    // (renames it into place when there is no journal). Falls back to a new
+    // file (Done::No, nothing changed) where the spare cannot serve: another
+    // writer holds it, it is no plain file of ours, or the file system
+    // cannot exchange two names.
+    enum class Done { Yes, No, Failed };
+    Done SaveThroughSpare(const std::string& text, bool durable) const;
 
     wxString m_path;
+    wxString m_sparePath;
     mutable wxString m_lastError;
 };
 

@@ -78,10 +78,22 @@ bool InProgressContainer::IsInProgress(const wxString& path)
 
 void InProgressContainer::RemoveInProgress(const wxString& path)
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [&path](const InProgress& e)
-                                   { return IsSameFile(e.path, path); }),
-                    m_entries.end());
+    // IsSameFile for each entry, with the path looked at once: a ticket
+    // folder's kept inputs stay in the list, and every job's end asks.
+    const Identity wanted = IdentityOf(path);
+    wxString normalised;
+    const auto same = [&](const InProgress& e)
+    {
+        if (e.path == path)
+            return true;
+        const Identity known = IdentityOf(e.path);
+        if (wanted.exists && known.exists)
+            return wanted.device == known.device && wanted.inode == known.inode;
+        if (normalised.empty())
+            normalised = NormalisedPath(path);
+        return NormalisedPath(e.path) == normalised;
+    };
+    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), same), m_entries.end());
     m_identities.clear();
 }
 

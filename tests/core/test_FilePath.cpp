@@ -190,6 +190,24 @@ TEST_F(LinkFolderTest, LinksStandForTheFilesTheyPointTo)
     EXPECT_EQ(ResolveShortcut(Wx(m_dir / "chain"), wxString()), target);
 }
 
+// What follows the last dot of the last component; a dot that begins the
+// component starts no extension.
+TEST(FilePath, FileExtensionIsWhatFollowsTheLastDotOfTheName)
+{
+    const struct
+    {
+        const char* path;
+        const char* extension;
+    } cases[] = {
+        {"a.pdf", "pdf"},           {"/srv/in/order.XML", "XML"}, {"a.b.tiff", "tiff"},
+        {".pdf", ""},               {".hidden.pdf", "pdf"},       {"..pdf", "pdf"},
+        {"x.", ""},                 {"noext", ""},                {"", ""},
+        {"sub.pdf/x", ""},          {"sub.d/.pdf", ""},           {"/srv/in.d/x.png", "png"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileExtension(wxString::FromUTF8(c.path)), wxString::FromUTF8(c.extension)) << c.path;
+}
+
 TEST_F(LinkFolderTest, AcceptedInputFilesArePdfAndImagesByName)
 {
     Link("scan", "page.png");
@@ -225,6 +243,11 @@ TEST_F(LinkFolderTest, AcceptedInputFilesArePdfAndImagesByName)
     // The name alone says nothing of a link's target.
     EXPECT_FALSE(IsAcceptedInputName(wxT("scan"), false));
     EXPECT_TRUE(IsAcceptedInputName(wxT("document.pdf"), false));
+
+    // Names the folder listings meet, judged by the extension alone.
+    EXPECT_TRUE(IsAcceptedInputName(wxT(".hidden.pdf"), false));
+    EXPECT_FALSE(IsAcceptedInputName(wxT(".pdf"), false));
+    EXPECT_FALSE(IsAcceptedInputName(wxT("x.pdfx"), false));
 }
 
 } // namespace

@@ -615,3 +615,65 @@ TEST_F(HotJobJournalTest, TheRecoveryRemovesAJournalTemporaryLeftByAKill)
         fs::remove(other);
     }
 }
+
+// A job's saves take turns between the journal and the spare beside it
+// instead of making a new file each time. What a kill leaves in the spare
+// (a part of a journal) is never read: the journal keeps the last step
+// saved, and the next save replaces the spare's contents. A link planted
+// under the spare's name is not written through.
+TEST_F(HotJobJournalTest, SavesTakeTurnsWithTheSpareWhichIsNeverRead)
+{
+    Input("a.pdf");
+    HotJobJournal journal(m_folder.path);
+    const fs::path path = journal.GetPath().utf8_string();
+    const fs::path spare = journal.GetSparePath().utf8_string();
+    ASSERT_EQ(spare.parent_path(), path.parent_path());
+    const auto inode = [](const fs::path& file)
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    JobJournalRecord record;
+    ASSERT_TRUE(journal.Claimed(record, m_job, 0));
+    ASSERT_TRUE(journal.Exporting(record, wxArrayString(1, &m_job.outputFile), false));
+    const ino_t first = inode(path);
+    const ino_t second = inode(spare);
+    ASSERT_NE(first, ino_t(0));
+    ASSERT_NE(second, ino_t(0));
+    ASSERT_TRUE(journal.OutputsFinal(record, wxArrayString(1, &m_job.outputFile), false,
+                                     PoleInputFile(), m_job.outputFolder));
+    EXPECT_EQ(inode(path), second);
+    EXPECT_EQ(inode(spare), first);
+    JobJournalRecord read;
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_EQ(read.step, JobJournalRecord::Step::OutputsFinal);
+
+    // A kill while the spare was written.
+    WriteJournalBytes(spare, "step=repo");
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_EQ(read.step, JobJournalRecord::Step::OutputsFinal);
+    ASSERT_TRUE(journal.ReportWritten(record, false));
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_TRUE(read.reportWritten);
+
+    // A link under the spare's name: its target stays as it was, and the
+    // journal is still saved.
+    const fs::path elsewhere = m_root.FsPath() / "elsewhere.txt";
+    WriteJournalBytes(elsewhere, "someone's file");
+    fs::remove(spare);
+    fs::create_symlink(elsewhere, spare);
+    ASSERT_TRUE(journal.Stopped(record));
+    EXPECT_EQ(ReadJournalBytes(elsewhere), "someone's file");
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_TRUE(read.stopped);
+    fs::remove(spare);
+
+    // The job over, a spare alone is no journal: the next start finds no job.
+    ASSERT_TRUE(journal.Remove());
+    WriteJournalBytes(spare, ReadJournalBytes(elsewhere));
+    EXPECT_FALSE(journal.Exists());
+    EXPECT_EQ(Recover(), JournalRecovery::None);
+    EXPECT_TRUE(fs::exists(m_hot / "a.pdf"));
+}

@@ -205,6 +205,10 @@ TEST_F(CompletenessTest, OnlyVisibleRegularFilesAndTheTrackerForgets)
         EXPECT_EQ(TimeUntilComplete(m_dir.FsFile(name), 5000, 60000), -1) << name;
 
     EXPECT_EQ(TimeUntilComplete(m_dir.FsFile("target.pdf"), 1000, 60000), 2000);
+    // Only the file's own name hides it, not a folder above it.
+    fs::create_directories(m_dir.FsFile(".kept"));
+    Append(m_dir.FsFile(".kept") / "inside.pdf", "%%EOF");
+    EXPECT_EQ(TimeUntilComplete(m_dir.FsFile(".kept") / "inside.pdf", 1000, 60000), 2000);
     // A file not met in a scan is forgotten, and starts its quiet time anew.
     m_tracker.ClearSeen();
     m_tracker.DropUnseen();

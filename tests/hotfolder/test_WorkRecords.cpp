@@ -126,6 +126,15 @@ TEST(InProgress, AFileIsKnownByItsInodeOrItsNormalisedPath)
     list.ClearSeen();
     EXPECT_FALSE(list.IsInProgress(hard));
     EXPECT_TRUE(list.IsInProgress(folder.Path() + "/./a.pdf"));
+
+    // A removal takes the entries the same question finds, and only them.
+    list.RemoveInProgress(symlink);
+    list.RemoveInProgress(hard);
+    EXPECT_EQ(list.GetCount(), 3u);
+    list.RemoveInProgress(folder.Path() + "/sub/../gone.pdf");
+    list.RemoveInProgress(folder.Path() + "/./a.pdf");
+    ASSERT_EQ(list.GetCount(), 1u);
+    EXPECT_EQ(list.GetAt(0).path, kept);
 }
 
 TEST(WaitXml, FirstSeenSurvivesLaterCyclesAndVanishedTicketsAgeOut)
