@@ -338,18 +338,26 @@ std::string CurrentPacket(QPDFObjectHandle owner)
     return md.isStream() ? Unwrapped(StreamText(md)) : std::string();
 }
 
-void SetProperty(QPDF& q, QPDFObjectHandle owner, const char* uri, const char* prefix, const char* name,
-                 const std::u16string& value)
+// The owner's packet parsed, or an empty one.
+std::unique_ptr<wxXmlDocument> PacketOf(QPDFObjectHandle owner)
 {
-    Require(uri && *uri && prefix && *prefix && name && *name, ErrPdfBadParameter,
-            "a property needs a namespace, a prefix and a name");
     std::string packet = CurrentPacket(owner);
     auto doc = packet.empty() ? nullptr : Parse(Utf16ToUtf8(PacketToText(packet)));
     if (!doc)
         doc = Parse(Skeleton());
     Require(doc != nullptr, ErrPdfGeneral, "cannot build a metadata packet");
+    return doc;
+}
+
+// Sets the property in a parsed packet: its attribute or element when it has
+// one, else a new element in the description of its namespace.
+void SetPropertyIn(wxXmlDocument& packet, const char* uri, const char* prefix, const char* name,
+                   const std::u16string& value)
+{
+    Require(uri && *uri && prefix && *prefix && name && *name, ErrPdfBadParameter,
+            "a property needs a namespace, a prefix and a name");
     const wxString v = wxString::FromUTF8(Utf16ToUtf8(value));
-    Found f = FindProperty(*doc, U(uri), U(name));
+    Found f = FindProperty(packet, U(uri), U(name));
     if (f.attrOwner != nullptr) {
         f.attrOwner->DeleteAttribute(f.attrName);
         f.attrOwner->AddAttribute(f.attrName, v);
@@ -357,7 +365,7 @@ void SetProperty(QPDF& q, QPDFObjectHandle owner, const char* uri, const char* p
         SetValueOf(f.element, v);
     } else {
         std::vector<wxXmlNode*> descriptions;
-        CollectDescriptions(doc->GetRoot(), descriptions);
+        CollectDescriptions(packet.GetRoot(), descriptions);
         wxXmlNode* host = nullptr;
         wxString usePrefix = U(prefix);
         for (wxXmlNode* d : descriptions) {
@@ -369,8 +377,8 @@ void SetProperty(QPDF& q, QPDFObjectHandle owner, const char* uri, const char* p
             }
         }
         if (host == nullptr) {
-            wxXmlNode* rdf = doc->GetRoot()->GetName() == "rdf:RDF" ? doc->GetRoot() : nullptr;
-            for (wxXmlNode* c = doc->GetRoot()->GetChildren(); rdf == nullptr && c; c = c->GetNext())
+            wxXmlNode* rdf = packet.GetRoot()->GetName() == "rdf:RDF" ? packet.GetRoot() : nullptr;
+            for (wxXmlNode* c = packet.GetRoot()->GetChildren(); rdf == nullptr && c; c = c->GetNext())
                 if (c->GetType() == wxXML_ELEMENT_NODE && c->GetName() == "rdf:RDF")
                     rdf = c;
             Require(rdf != nullptr, ErrPdfBadObject, "the metadata packet has no rdf:RDF");
@@ -381,6 +389,15 @@ void SetProperty(QPDF& q, QPDFObjectHandle owner, const char* uri, const char* p
         auto* prop = new wxXmlNode(host, wxXML_ELEMENT_NODE, usePrefix + ":" + U(name));
         prop->AddChild(new wxXmlNode(wxXML_TEXT_NODE, "", v));
     }
+}
+
+void SetProperty(QPDF& q, QPDFObjectHandle owner, const char* uri, const char* prefix, const char* name,
+                 const std::u16string& value)
+{
+    Require(uri && *uri && prefix && *prefix && name && *name, ErrPdfBadParameter,
+            "a property needs a namespace, a prefix and a name");
+    auto doc = PacketOf(owner);
+    SetPropertyIn(*doc, uri, prefix, name, value);
     StoreMetadata(q, owner, Serialise(*doc));
 }
 
@@ -476,13 +493,17 @@ const PDMetadataTable kMetadata = {
 // A new document starts with the ids and dates the viewer gives it.
 void GiveNewDocumentMetadata(QPDF& q)
 {
+    // Every export's output starts here: the packet is parsed and written
+    // once for its five properties, not once each.
     const std::string now = NowUtc();
     const auto root = q.getRoot();
-    SetProperty(q, root, kXmp, "xmp", "CreateDate", Utf8ToUtf16(now));
-    SetProperty(q, root, kXmp, "xmp", "ModifyDate", Utf8ToUtf16(now));
-    SetProperty(q, root, kXmp, "xmp", "MetadataDate", Utf8ToUtf16(now));
-    SetProperty(q, root, kXmpMM, "xmpMM", "DocumentID", Utf8ToUtf16(NewUuid()));
-    SetProperty(q, root, kXmpMM, "xmpMM", "InstanceID", Utf8ToUtf16(NewUuid()));
+    auto doc = PacketOf(root);
+    SetPropertyIn(*doc, kXmp, "xmp", "CreateDate", Utf8ToUtf16(now));
+    SetPropertyIn(*doc, kXmp, "xmp", "ModifyDate", Utf8ToUtf16(now));
+    SetPropertyIn(*doc, kXmp, "xmp", "MetadataDate", Utf8ToUtf16(now));
+    SetPropertyIn(*doc, kXmpMM, "xmpMM", "DocumentID", Utf8ToUtf16(NewUuid()));
+    SetPropertyIn(*doc, kXmpMM, "xmpMM", "InstanceID", Utf8ToUtf16(NewUuid()));
+    StoreMetadata(q, root, Serialise(*doc));
 }
 
 const PDMetadataTable& MetadataTable() { return kMetadata; }
