@@ -194,7 +194,14 @@ void AcroFunc::CloseQueuedDocuments()
 void AcroFunc::PutAsideReadDocuments()
 {
     for (size_t i = 0; i < readDocuments.size(); ++i)
-        finishedDocuments.push_back(FinishedDocument{readDocuments[i], false, readNeedsSave[i]});
+    {
+        // Reading may have touched a document the user had not changed: it
+        // stops asking to be saved now, as it did when it closed at once.
+        const Document document = readDocuments[i];
+        if (readNeedsSave[i] == 0)
+            InHostFrame([&] { Model().DocClearFlags(document, PDDocNeedsSave); });
+        finishedDocuments.push_back(FinishedDocument{document, false});
+    }
     readPaths.Clear();
     readDocuments.clear();
     readNeedsSave.clear();
@@ -210,16 +217,8 @@ void AcroFunc::CloseFinishedDocuments()
         InHostFrame(
             [&]
             {
-                if (finished.output)
-                {
-                    if (!CloseDocument(finished.document))
-                        Model().DocClose(finished.document);
+                if (finished.output && CloseDocument(finished.document))
                     return;
-                }
-                // Reading may have touched a document the user had not
-                // changed: it closes without asking to be saved.
-                if (finished.neededSave == 0)
-                    Model().DocClearFlags(finished.document, PDDocNeedsSave);
                 Model().DocClose(finished.document);
             });
 }

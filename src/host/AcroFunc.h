@@ -290,13 +290,12 @@ private:
     wxArrayString readPaths;
     std::vector<hostsdk::Document> readDocuments;
     std::vector<int32_t> readNeedsSave;
-    // A saved export's documents waiting to be closed: the output, or a
-    // source with whether it needed saving when it was opened.
+    // A saved export's documents waiting to be closed: its output or one of
+    // its sources.
     struct FinishedDocument
     {
         hostsdk::Document document = nullptr;
         bool output = false;
-        int32_t neededSave = 0;
     };
     std::vector<FinishedDocument> finishedDocuments;
     // Moves the read-document cache's documents to the finished ones.

@@ -475,7 +475,7 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
     {
         ReleaseOverprintStates();
         hostColours.Clear();
-        finishedDocuments.push_back(FinishedDocument{outputDocument, true, 0});
+        finishedDocuments.push_back(FinishedDocument{outputDocument, true});
         outputDocument = nullptr;
     };
     InHostFrame(
