@@ -58,6 +58,13 @@ wxString WithoutTrailingSeparator(wxString path)
         path.RemoveLast();
     return path;
 }
+
+// Where the path's last component begins.
+size_t LastComponentStart(const wxString& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == wxString::npos ? 0 : slash + 1;
+}
 } // namespace
 
 wxString NormalizePathText(const wxString& path, const wxString& baseFolder)
@@ -137,10 +144,15 @@ wxString ResolveShortcut(const wxString& path, const wxString& currentFolder)
     return own;
 }
 
+bool IsHiddenFileName(const wxString& path)
+{
+    const size_t start = LastComponentStart(path);
+    return start < path.length() && path[start] == '.';
+}
+
 wxString FileExtension(const wxString& path)
 {
-    const size_t slash = path.find_last_of('/');
-    const size_t start = slash == wxString::npos ? 0 : slash + 1;
+    const size_t start = LastComponentStart(path);
     const size_t dot = path.find_last_of('.');
     if (dot == wxString::npos || dot <= start)
         return wxString();

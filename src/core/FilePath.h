@@ -35,6 +35,9 @@ bool IsPathWithinFolder(const wxString& path, const wxString& folder);
 // follows the last dot, and nothing when that dot begins the component
 // (".pdf" is a hidden file without one).
 wxString FileExtension(const wxString& path);
+// Whether the path's last component begins with a dot, told from the text
+// alone for the same reason.
+bool IsHiddenFileName(const wxString& path);
 
 // The name with every character that no file name may hold (* ? \ / : " <
 // > |) replaced by a blank, for names proposed to the user.

@@ -456,27 +456,22 @@ bool AcroFunc::SaveOutput(CommandData& command, bool*)
 
     bool saved = false;
     bool messageShown = false;
-    auto closeOutput = [&]
+    // A saved output waits to be closed until the export has been reported.
+    auto putAsideOutput = [&]
     {
         // The states and colour spaces are objects of the output: they go
         // before it does.
         ReleaseOverprintStates();
         hostColours.Clear();
-        InHostFrame(
-            [&]
-            {
-                if (outputDocument && !CloseDocument(outputDocument))
-                    Model().DocClose(outputDocument);
-            });
+        if (outputDocument)
+            finishedDocuments.push_back(FinishedDocument{outputDocument, true});
         outputDocument = nullptr;
     };
-    // A saved output waits to be closed until the export has been reported.
-    auto putAsideOutput = [&]
+    // An output that was not saved goes at once.
+    auto closeOutput = [&]
     {
-        ReleaseOverprintStates();
-        hostColours.Clear();
-        finishedDocuments.push_back(FinishedDocument{outputDocument, true});
-        outputDocument = nullptr;
+        putAsideOutput();
+        CloseFinishedDocuments();
     };
     InHostFrame(
         [&]

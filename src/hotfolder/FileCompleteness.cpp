@@ -1,5 +1,6 @@
 #include "FileCompleteness.h"
 
+#include "FilePath.h"
 #include "UniqueFd.h"
 
 #include <cerrno>
@@ -9,22 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <wx/filename.h>
 
 namespace
 {
 int OpenForReading(const std::string& path)
 {
     return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-}
-
-// Whether the path's last component begins with a dot. Asked of every
-// file of a folder at every scan, so it looks at the text alone.
-bool IsHidden(const wxString& path)
-{
-    const size_t slash = path.find_last_of('/');
-    const size_t start = slash == wxString::npos ? 0 : slash + 1;
-    return start < path.length() && path[start] == '.';
 }
 } // namespace
 
@@ -77,7 +68,7 @@ wxString UnreadableReason(const wxString& path)
 bool FileCompleteness::IsComplete(const wxString& path)
 {
     const std::string name = path.utf8_string();
-    if (name.empty() || IsHidden(path))
+    if (name.empty() || IsHiddenFileName(path))
         return false;
     UniqueFd fd(OpenForReading(name));
     const int openError = fd.Get() < 0 ? errno : 0;
@@ -110,7 +101,7 @@ bool FileCompleteness::IsComplete(const wxString& path)
     const int64_t quiet = now.Since(look.unchangedSince);
     if (quiet < StableMilliseconds)
         return false;
-    if (wxFileName(path).GetExt().Lower() == "pdf" && !HasPdfEndMarker(path))
+    if (FileExtension(path).Lower() == "pdf" && !HasPdfEndMarker(path))
         return quiet >= UnterminatedMilliseconds;
     return true;
 }
@@ -146,7 +137,7 @@ void FileCompleteness::Refresh(const wxString& path)
 void FileCompleteness::Refresh(const wxString& path, const struct stat& status)
 {
     const std::string name = path.utf8_string();
-    if (name.empty() || IsHidden(path) || !S_ISREG(status.st_mode))
+    if (name.empty() || IsHiddenFileName(path) || !S_ISREG(status.st_mode))
     {
         m_looks.erase(name);
         return;

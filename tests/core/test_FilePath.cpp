@@ -198,14 +198,19 @@ TEST(FilePath, FileExtensionIsWhatFollowsTheLastDotOfTheName)
     {
         const char* path;
         const char* extension;
+        bool hidden;
     } cases[] = {
-        {"a.pdf", "pdf"},           {"/srv/in/order.XML", "XML"}, {"a.b.tiff", "tiff"},
-        {".pdf", ""},               {".hidden.pdf", "pdf"},       {"..pdf", "pdf"},
-        {"x.", ""},                 {"noext", ""},                {"", ""},
-        {"sub.pdf/x", ""},          {"sub.d/.pdf", ""},           {"/srv/in.d/x.png", "png"},
+        {"a.pdf", "pdf", false},      {"/srv/in/order.XML", "XML", false}, {"a.b.tiff", "tiff", false},
+        {".pdf", "", true},           {".hidden.pdf", "pdf", true},        {"..pdf", "pdf", true},
+        {"x.", "", false},            {"noext", "", false},                {"", "", false},
+        {"sub.pdf/x", "", false},     {"sub.d/.pdf", "", true},            {"/srv/in.d/x.png", "png", false},
+        {"/srv/.in/x.pdf", "pdf", false}, {"/srv/in/", "", false},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(FileExtension(wxString::FromUTF8(c.path)), wxString::FromUTF8(c.extension)) << c.path;
+        EXPECT_EQ(IsHiddenFileName(wxString::FromUTF8(c.path)), c.hidden) << c.path;
+    }
 }
 
 TEST_F(LinkFolderTest, AcceptedInputFilesArePdfAndImagesByName)

@@ -394,8 +394,6 @@ void SetPropertyIn(wxXmlDocument& packet, const char* uri, const char* prefix, c
 void SetProperty(QPDF& q, QPDFObjectHandle owner, const char* uri, const char* prefix, const char* name,
                  const std::u16string& value)
 {
-    Require(uri && *uri && prefix && *prefix && name && *name, ErrPdfBadParameter,
-            "a property needs a namespace, a prefix and a name");
     auto doc = PacketOf(owner);
     SetPropertyIn(*doc, uri, prefix, name, value);
     StoreMetadata(q, owner, Serialise(*doc));
