@@ -19,6 +19,8 @@ public:
     T& Last() { return m_items.back(); }
     const T& Last() const { return m_items.back(); }
 
+    // Makes room for this many records without growing again.
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     // Appends count copies of the record.
     void Add(const T& item, std::size_t count = 1) { m_items.insert(m_items.end(), count, item); }
     // Inserts count copies before position index; an index past the end appends.

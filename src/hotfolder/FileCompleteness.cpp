@@ -136,8 +136,14 @@ void FileCompleteness::Refresh(const wxString& path)
 
 void FileCompleteness::Refresh(const wxString& path, const struct stat& status)
 {
-    const std::string name = path.utf8_string();
-    if (name.empty() || IsHiddenFileName(path) || !S_ISREG(status.st_mode))
+    Refresh(path.utf8_string(), status);
+}
+
+void FileCompleteness::Refresh(const std::string& name, const struct stat& status)
+{
+    const std::size_t slash = name.rfind('/');
+    const bool hidden = name[slash == std::string::npos ? 0 : slash + 1] == '.';
+    if (name.empty() || hidden || !S_ISREG(status.st_mode))
     {
         m_looks.erase(name);
         return;

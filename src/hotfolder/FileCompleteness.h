@@ -69,6 +69,8 @@ public:
     // The same with the file's status as a look just taken found it (lstat's
     // answer, as a folder listing gives it).
     void Refresh(const wxString& path, const struct stat& status);
+    // The same with the path as its UTF-8 bytes.
+    void Refresh(const std::string& path, const struct stat& status);
     // When the earliest quiet time still running ends (a file looked at
     // whose size and time stood still for less than StableMilliseconds at
     // `now`); invalid when none runs. The scan looks again then rather than

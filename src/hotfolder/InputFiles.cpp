@@ -149,6 +149,68 @@ const FolderLister::Read& FolderLister::ReadFolder(const wxString& folder, Read&
     return m_kept.emplace(folder, std::move(fresh)).first->second;
 }
 
+const FolderLister::NameFacts& FolderLister::FactsOf(const std::string& rawPath,
+                                                     const wxString& folder,
+                                                     const std::string& rawName)
+{
+    if (const auto known = m_facts.find(rawPath); known != m_facts.end())
+        return known->second;
+    if (m_facts.size() >= MaxNameFacts)
+        m_facts.clear();
+    NameFacts facts;
+    const wxString name = wxString::FromUTF8(rawName.c_str(), rawName.size());
+    if (!name.empty())
+    {
+        facts.path = WithSeparator(folder) + name;
+        facts.lower = name.Lower();
+        facts.validChars = IsValidFileName(name);
+        facts.acceptedInput = IsAcceptedInputName(name, false);
+    }
+    return m_facts.emplace(rawPath, std::move(facts)).first->second;
+}
+
+namespace
+{
+// wxMatchWild's answer for a mask, with the two masks the scan asks every
+// cycle told apart once, not for every name.
+class NameMask
+{
+public:
+    explicit NameMask(const wxString& mask) : m_lower(mask.Lower())
+    {
+        if (m_lower == wxS("*.*"))
+            m_kind = AnyWithDot;
+        else if (m_lower == wxS("*.xml"))
+            m_kind = Xml;
+    }
+    bool Matches(const wxString& lowerName) const
+    {
+        switch (m_kind)
+        {
+        case AnyWithDot:
+            return lowerName.find('.') != wxString::npos;
+        case Xml:
+        {
+            const std::wstring& name = lowerName.ToStdWstring();
+            return name.size() >= 4 && name.compare(name.size() - 4, 4, L".xml") == 0;
+        }
+        default:
+            return wxMatchWild(m_lower, lowerName, false);
+        }
+    }
+
+private:
+    enum Kind
+    {
+        General,
+        AnyWithDot,
+        Xml,
+    };
+    wxString m_lower;
+    Kind m_kind = General;
+};
+} // namespace
+
 bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, CasList& candidates,
                                 FileCompleteness* looks)
 {
@@ -157,39 +219,43 @@ bool FolderLister::CollectFiles(const wxString& folder, const wxString& mask, Ca
     if (!read.opened)
         return false;
     const bool controlFiles = wxFileName(mask).GetExt().Lower() == "xml";
-    const wxString lowerMask = mask.Lower();
+    const NameMask nameMask(mask);
+    // The path's bytes as the completeness tracker keys its looks.
+    const std::string rawFolder = WithSeparator(folder).utf8_string();
+    std::string rawPath;
+    candidates.Reserve(candidates.GetCount() + read.entries.size());
     for (const Entry& entry : read.entries)
     {
         if (entry.link)
             continue;
         const std::string& raw = entry.name;
-        const wxString name = wxString::FromUTF8(raw.c_str(), raw.size());
-        if (name.empty())
+        rawPath.assign(rawFolder).append(raw);
+        const NameFacts& facts = FactsOf(rawPath, folder, raw);
+        if (facts.path.empty())
         {
             TellOnce(wxString::Format("%s: the name is not valid UTF-8; the file is left aside",
                                       WithSeparator(folder) + EscapeNameBytes(raw)));
             continue;
         }
-        if (!wxMatchWild(lowerMask, name.Lower(), false))
+        if (!nameMask.Matches(facts.lower))
             continue;
-        const wxString path = WithSeparator(folder) + name;
-        if (!IsValidFileName(name))
+        if (!facts.validChars)
         {
             TellOnce(wxString::Format("%s: the name holds a character that Windows names may "
                                       "not hold (* ? \\ / : \" < > | or a control character); "
                                       "the file is left aside",
-                                      path));
+                                      facts.path));
             continue;
         }
         // The read saw a regular file, no link: its name tells its type.
-        if (!controlFiles && !IsAcceptedInputName(name, false))
+        if (!controlFiles && !facts.acceptedInput)
             continue;
         if (!entry.arrival.IsValid())
             continue;
         if (looks)
-            looks->Refresh(path, entry.status);
+            looks->Refresh(rawPath, entry.status);
         Cas candidate(entry.arrival, 0, Cas::FolderItself);
-        candidate.path = path;
+        candidate.path = facts.path;
         candidates.Add(candidate);
     }
     SortCandidates(candidates);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/stat.h>
@@ -89,13 +90,29 @@ public:
     };
 
 private:
+    // What a listing needs to know of a file's name, worked out once per
+    // path: a scan lists the same files every cycle, and decoding and
+    // judging each name again was most of a listing's work.
+    struct NameFacts
+    {
+        wxString path; // folder and name; empty when the name is not UTF-8
+        wxString lower; // the name in lower case, for a mask
+        bool validChars = false; // no character Windows names may not hold
+        bool acceptedInput = false; // an accepted input type (no TMP)
+    };
+    // Beyond this many paths the facts are worked out afresh.
+    static constexpr std::size_t MaxNameFacts = 50000;
+
     const Read& ReadFolder(const wxString& folder, Read& fresh);
+    const NameFacts& FactsOf(const std::string& rawPath, const wxString& folder,
+                             const std::string& rawName);
     void TellOnce(const wxString& line);
 
     ListingNotice m_notice;
     wxArrayString m_told;
     bool m_keep = false;
     std::map<wxString, Read> m_kept;
+    std::unordered_map<std::string, NameFacts> m_facts; // by the path's bytes
 };
 
 // Replaces a folder named at `position` of the input list by the accepted

@@ -23,78 +23,156 @@ InProgressContainer::Identity InProgressContainer::IdentityOf(const wxString& pa
     return identity;
 }
 
+namespace
+{
+constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
+}
+
+void InProgressContainer::Reindex()
+{
+    m_bySpelling.clear();
+    m_byIdentity.clear();
+    m_absent.clear();
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    {
+        m_bySpelling.emplace(m_entries[i].path, i);
+        if (!m_looked)
+            continue;
+        const Identity& known = m_identities[i];
+        if (known.exists)
+            m_byIdentity.emplace(std::make_pair(known.device, known.inode), i);
+        else
+            m_absent.push_back(i);
+    }
+}
+
+void InProgressContainer::LookAtEntries()
+{
+    if (m_looked)
+        return;
+    m_identities.clear();
+    for (const InProgress& entry : m_entries)
+        m_identities.push_back(IdentityOf(entry.path));
+    m_looked = true;
+    Reindex();
+}
+
+const wxString& InProgressContainer::NormalisedAt(std::size_t i)
+{
+    if (m_normalised[i].empty())
+        m_normalised[i] = NormalisedPath(m_entries[i].path);
+    return m_normalised[i];
+}
+
+template <typename Keep> void InProgressContainer::KeepEntries(Keep keep)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+    {
+        if (!keep(i))
+            continue;
+        if (kept != i)
+        {
+            m_entries[kept] = std::move(m_entries[i]);
+            m_normalised[kept] = std::move(m_normalised[i]);
+            if (m_looked)
+                m_identities[kept] = m_identities[i];
+        }
+        ++kept;
+    }
+    m_entries.resize(kept, InProgress(wxString(), false));
+    m_normalised.resize(kept);
+    if (m_looked)
+        m_identities.resize(kept);
+    Reindex();
+}
+
+std::size_t InProgressContainer::FindSameFile(const wxString& path, const Identity& wanted)
+{
+    // IsSameFile: the same device and inode where both files are there,
+    // else the same path once normalised.
+    LookAtEntries();
+    std::size_t found = NoEntry;
+    if (wanted.exists)
+    {
+        if (const auto it = m_byIdentity.find(std::make_pair(wanted.device, wanted.inode));
+            it != m_byIdentity.end())
+            found = it->second;
+    }
+    wxString normalised;
+    const auto sameText = [&](std::size_t i)
+    {
+        if (normalised.empty())
+            normalised = NormalisedPath(path);
+        return NormalisedAt(i) == normalised;
+    };
+    if (wanted.exists)
+    {
+        for (const std::size_t i : m_absent)
+        {
+            if (i >= found)
+                break;
+            if (sameText(i))
+                return i;
+        }
+        return found;
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (sameText(i))
+            return i;
+    return NoEntry;
+}
+
 void InProgressContainer::MarkInProgress(const wxString& path)
 {
     if (IsInProgress(path))
         return;
     m_entries.emplace_back(path, true);
-    m_identities.clear();
+    m_normalised.emplace_back();
+    if (m_looked)
+        m_identities.push_back(IdentityOf(path));
+    Reindex();
 }
 
 bool InProgressContainer::IsInProgress(const wxString& path)
 {
     // The same spelling is the same file.
-    for (InProgress& entry : m_entries)
+    if (const auto it = m_bySpelling.find(path); it != m_bySpelling.end())
     {
-        if (entry.path == path)
-        {
-            entry.seen = true;
-            return true;
-        }
+        m_entries[it->second].seen = true;
+        return true;
     }
     if (m_entries.empty())
         return false;
-    // Another spelling or another link of an entry's file, as IsSameFile
-    // tells it: the same device and inode where both are there, else the
-    // same path once normalised.
-    if (m_identities.size() != m_entries.size())
-    {
-        m_identities.clear();
-        for (const InProgress& entry : m_entries)
-            m_identities.push_back(IdentityOf(entry.path));
-    }
-    const Identity wanted = IdentityOf(path);
-    wxString normalised;
-    for (std::size_t i = 0; i < m_entries.size(); ++i)
-    {
-        const Identity& known = m_identities[i];
-        bool same = false;
-        if (wanted.exists && known.exists)
-            same = wanted.device == known.device && wanted.inode == known.inode;
-        else
-        {
-            if (normalised.empty())
-                normalised = NormalisedPath(path);
-            same = NormalisedPath(m_entries[i].path) == normalised;
-        }
-        if (same)
-        {
-            m_entries[i].seen = true;
-            return true;
-        }
-    }
-    return false;
+    const std::size_t same = FindSameFile(path, IdentityOf(path));
+    if (same == NoEntry)
+        return false;
+    m_entries[same].seen = true;
+    return true;
 }
 
 void InProgressContainer::RemoveInProgress(const wxString& path)
 {
-    // IsSameFile for each entry, with the path looked at once: a ticket
-    // folder's kept inputs stay in the list, and every job's end asks.
+    // A ticket folder's kept inputs stay in the list, and every job's end
+    // asks: the entries' looks of this cycle serve, the path is looked at
+    // once.
+    if (m_entries.empty())
+        return;
+    LookAtEntries();
     const Identity wanted = IdentityOf(path);
     wxString normalised;
-    const auto same = [&](const InProgress& e)
-    {
-        if (e.path == path)
-            return true;
-        const Identity known = IdentityOf(e.path);
-        if (wanted.exists && known.exists)
-            return wanted.device == known.device && wanted.inode == known.inode;
-        if (normalised.empty())
-            normalised = NormalisedPath(path);
-        return NormalisedPath(e.path) == normalised;
-    };
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), same), m_entries.end());
-    m_identities.clear();
+    KeepEntries(
+        [&](std::size_t i)
+        {
+            if (m_entries[i].path == path)
+                return false;
+            const Identity& known = m_identities[i];
+            if (wanted.exists && known.exists)
+                return wanted.device != known.device || wanted.inode != known.inode;
+            if (normalised.empty())
+                normalised = NormalisedPath(path);
+            return NormalisedAt(i) != normalised;
+        });
 }
 
 void InProgressContainer::ClearSeen()
@@ -102,15 +180,14 @@ void InProgressContainer::ClearSeen()
     for (InProgress& entry : m_entries)
         entry.seen = false;
     // A new cycle looks at the files again.
+    m_looked = false;
     m_identities.clear();
+    Reindex();
 }
 
 void InProgressContainer::DropUnseenInProgress()
 {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
-                                   [](const InProgress& e) { return !e.seen; }),
-                    m_entries.end());
-    m_identities.clear();
+    KeepEntries([&](std::size_t i) { return m_entries[i].seen; });
 }
 
 int WaitXmlFile::MarkWaitXml(const wxString& path, const ScanClock& clock)

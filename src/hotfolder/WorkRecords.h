@@ -14,6 +14,9 @@
 #include "ScanClock.h"
 #include "wxVDateTime.h"
 
+#include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -39,10 +42,10 @@ public:
     // True when an entry names the same file (IsSameFile); that entry is
     // then seen. A scan asks this of every file of a folder, whose kept
     // inputs stay in the list: an entry of the same spelling answers without
-    // a look at the disk, and the others' files are looked at once until
-    // the list changes or the next scan cycle begins (ClearSeen).
+    // a look at the disk, and the entries' files are looked at once a scan
+    // cycle (from ClearSeen on), the asked file once a question.
     bool IsInProgress(const wxString& path);
-    // Deletes every entry naming the same file.
+    // Deletes every entry naming the same file, by the looks of this cycle.
     void RemoveInProgress(const wxString& path);
     void ClearSeen();
     void DropUnseenInProgress();
@@ -59,11 +62,30 @@ private:
         unsigned long long inode = 0;
     };
     static Identity IdentityOf(const wxString& path);
+    // The first entry naming the same file as the path, whose identity is
+    // given; NoEntry when none.
+    std::size_t FindSameFile(const wxString& path, const Identity& wanted);
+    // Looks at the entries' files unless looked at this cycle.
+    void LookAtEntries();
+    // The indexes below, from the entries (and their looks, when taken).
+    void Reindex();
+    // The entry's path normalised, worked out once.
+    const wxString& NormalisedAt(std::size_t i);
+    // Keeps the entries `keep` says yes to, and what is known of them.
+    template <typename Keep> void KeepEntries(Keep keep);
 
     std::vector<InProgress> m_entries;
-    // The entries' identities, in their order; empty when not looked up
-    // since the last change.
+    // The entries' normalised paths, in their order; empty until needed.
+    std::vector<wxString> m_normalised;
+    // The entries' identities, in their order; valid while m_looked.
     std::vector<Identity> m_identities;
+    bool m_looked = false;
+    // The first entry of each spelling.
+    std::unordered_map<wxString, std::size_t> m_bySpelling;
+    // While m_looked: the first entry of each file there, and the entries
+    // whose file is not there (they are known by their normalised path).
+    std::map<std::pair<unsigned long long, unsigned long long>, std::size_t> m_byIdentity;
+    std::vector<std::size_t> m_absent;
 };
 
 // A control file that waits for the input files it names.
@@ -114,6 +136,8 @@ public:
     virtual ~Cas() = default;
     Cas(const Cas&) = default;
     Cas& operator=(const Cas&) = default;
+    Cas(Cas&&) = default;
+    Cas& operator=(Cas&&) = default;
 
     wxVDateTime time;
     int folderIndex = -1; // index in the folder list

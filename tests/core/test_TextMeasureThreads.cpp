@@ -164,7 +164,9 @@ TEST_F(TextMeasureThreadsTest, MeasureEveryTextAsTheDeviceContextInEveryFontAndC
         {
             EXPECT_GT(threads.GetWorkerCount(), 0u);
             if (workersOnly)
+            {
                 EXPECT_GT(threads.GetWorkerMeasuredCount(), 0u) << "the workers measured the pages";
+            }
         }
     }
 }

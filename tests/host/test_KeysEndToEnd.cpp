@@ -352,7 +352,9 @@ protected:
             });
         ASSERT_TRUE(Viewer().ChooseMenuItem("FELK:Vorlex"));
         if (withJob)
+        {
             ASSERT_EQ(Viewer().OpenFile(job), vlxviewer::Viewer::FileOpening::Handled);
+        }
         ASSERT_TRUE(Viewer().RunIdleUntil(
             [this]
             {

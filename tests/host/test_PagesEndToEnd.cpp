@@ -216,10 +216,12 @@ TEST_F(PagesEndToEnd, PageGroupCommandsBehaveAlikeFromTheListAndFromThePagesMenu
         // then.
         std::function<bool()> settled = [] { return MainFrame()->GetCurrentPageStrip() == nullptr; };
         if (!fromList)
+        {
             ASSERT_TRUE(Viewer().RunIdleUntil([&] {
                 bool gone = false;
                 return OnGui(settled, gone) && gone;
             }, Bound));
+        }
         std::function<bool()> prepare = [&] {
             PageGroup& group = Groups()->GetGroupAt(0);
             group.RemoveAllPages();
