@@ -429,6 +429,11 @@ int main(int argc, char** argv)
                     (hotSeconds - firstEndSeconds) / (jobs - 1));
         std::printf("  of each job after it:           %.3f s from start to end line, %.3f s between jobs\n",
                     runningSeconds / (jobs - 1), betweenSeconds / (jobs - 1));
+        // Not judged: what a job costs the service once the drop's files
+        // have passed the completeness rule (two seconds of quiet, paid
+        // once per drop), set against one export.
+        std::printf("  each job after the first / one export: %.3f\n",
+                    (hotSeconds - firstEndSeconds) / (jobs - 1) / (exportSeconds / jobs));
     }
     // Not judged: a figure that the machine's load hardly moves, to compare
     // two builds run at different loads.
