@@ -1,6 +1,7 @@
 #include "HotJobJournal.h"
 
 #include "AtomicFile.h"
+#include "Crc32.h"
 #include "ErrorJobs.h"
 #include "ScanClock.h"
 #include "UnfinishedEnds.h"
@@ -32,7 +33,79 @@ namespace
 {
 constexpr const char* Signature = "vlx-hotfolder-journal 1";
 constexpr const char* JournalName = "job.journal";
+// The file an earlier version of the service wrote beside the journal.
 constexpr const char* SpareSuffix = ".spare";
+constexpr const char* RecordEndLine = "end-of-journal\n";
+constexpr const char* ChecksumKey = "checksum\t";
+// Each record begins at a multiple of this, so that a record cut short by a
+// kill or a power loss never shares a block with the one before it.
+constexpr off_t RecordAlignment = 4096;
+// A journal grown past this is written afresh with its last record alone.
+constexpr off_t MaxAppendedBytes = 1024 * 1024;
+
+off_t AlignedEnd(off_t size)
+{
+    return (size + RecordAlignment - 1) / RecordAlignment * RecordAlignment;
+}
+
+// The record as it is stored: its text with a checksum of what precedes it
+// as the line before the last.
+std::string SealedRecord(const std::string& text)
+{
+    const std::string body = text.substr(0, text.size() - std::strlen(RecordEndLine));
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%08x", static_cast<unsigned>(Crc32::Compute(body.data(), body.size())));
+    return body + ChecksumKey + sum + "\n" + RecordEndLine;
+}
+
+// The text of a stored record without its checksum line; false when the
+// checksum does not match. A record without one is taken only as a whole
+// file (as an earlier version wrote the journal).
+bool UnsealedRecord(const std::string& record, bool wholeFile, std::string& text)
+{
+    const std::size_t endLength = std::strlen(RecordEndLine);
+    const std::size_t sumLength = std::strlen(ChecksumKey) + 8 + 1;
+    const std::size_t sumAt = record.size() >= endLength + sumLength ? record.size() - endLength - sumLength : 0;
+    if (sumAt == 0 || record.compare(sumAt, std::strlen(ChecksumKey), ChecksumKey) != 0)
+    {
+        if (!wholeFile)
+            return false;
+        text = record;
+        return true;
+    }
+    const std::string digits = record.substr(sumAt + std::strlen(ChecksumKey), 8);
+    if (digits.find_first_not_of("0123456789abcdef") != std::string::npos ||
+        std::strtoul(digits.c_str(), nullptr, 16) != Crc32::Compute(record.data(), sumAt))
+        return false;
+    text = record.substr(0, sumAt) + RecordEndLine;
+    return true;
+}
+
+// The last whole record of a journal's bytes, without its checksum line.
+bool LastWholeRecord(const std::string& bytes, std::string& text)
+{
+    const std::string start = std::string(Signature) + "\n";
+    const std::string end = std::string("\n") + RecordEndLine;
+    bool found = false;
+    for (std::size_t at = 0; at < bytes.size();)
+    {
+        std::size_t next = at + RecordAlignment;
+        const std::size_t endAt = bytes.compare(at, start.size(), start) == 0 ? bytes.find(end, at) : std::string::npos;
+        if (endAt != std::string::npos)
+        {
+            const std::size_t recordEnd = endAt + end.size();
+            std::string unsealed;
+            if (UnsealedRecord(bytes.substr(at, recordEnd - at), at == 0 && recordEnd == bytes.size(), unsealed))
+            {
+                text = std::move(unsealed);
+                found = true;
+                next = static_cast<std::size_t>(AlignedEnd(static_cast<off_t>(recordEnd)));
+            }
+        }
+        at = next;
+    }
+    return found;
+}
 
 // One field of a line: tabs, line ends and backslashes escaped, so that any
 // path fits on one line.
@@ -516,8 +589,7 @@ bool IsSameClaimedFile(const JournalInput& claimed)
 }
 
 HotJobJournal::HotJobJournal(const wxString& watchedFolder)
-    : m_path(HotFolderPrivateFolder(watchedFolder) + JournalName),
-      m_sparePath(m_path + SpareSuffix)
+    : m_path(HotFolderPrivateFolder(watchedFolder) + JournalName)
 {
 }
 
@@ -540,10 +612,11 @@ bool HotJobJournal::Load(JobJournalRecord& record) const
     std::ifstream in(m_path.utf8_string(), std::ios::binary);
     if (!in)
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text;
     JobJournalRecord read;
-    if (!Parse(text.str(), read))
+    if (!LastWholeRecord(bytes.str(), text) || !Parse(text, read))
         return false;
     record = read;
     return true;
@@ -557,20 +630,16 @@ bool HotJobJournal::Save(const JobJournalRecord& record, bool durable) const
         m_lastError = wxString::FromUTF8(std::strerror(errno));
         return false;
     }
-    const std::string text = Serialise(record);
-    switch (SaveThroughSpare(text, durable))
+    const std::string text = SealedRecord(Serialise(record));
+    if (Append(text, durable))
     {
-    case Done::Yes:
         m_lastError.clear();
         return true;
-    case Done::Failed:
-        return false;
-    case Done::No:
-        break;
     }
+    // A new journal (a job's claim) is whole before its name appears, and
+    // its name is synced with it whatever the step: the appends after it
+    // sync the file alone.
     AtomicFile file(m_path.utf8_string(), 0600, false);
-    if (!durable)
-        file.SkipSyncs();
     if (file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit())
     {
         m_lastError.clear();
@@ -580,60 +649,48 @@ bool HotJobJournal::Save(const JobJournalRecord& record, bool durable) const
     return false;
 }
 
-HotJobJournal::Done HotJobJournal::SaveThroughSpare(const std::string& text, bool durable) const
+bool HotJobJournal::Append(const std::string& text, bool durable) const
 {
-    // Every new file costs the file system an inode search that grows with
-    // the files removed shortly before, and a job saves its journal several
-    // times: the two names take turns instead.
-    const std::string spare = m_sparePath.utf8_string();
+    // A step appends its record and syncs the file alone at a commit point:
+    // the records before it stay as they were, so a record cut short by a
+    // kill or a power loss leaves the one before it to be read, and no name
+    // changes.
     const std::string journal = m_path.utf8_string();
-    const UniqueFd fd(::open(spare.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const UniqueFd fd(::open(journal.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat st
     {
     };
     // Never written through a second name, nor shared with another writer
-    // of the folder (one without the folder's lock): the lock is held until
-    // the exchange is done.
+    // of the folder (one without the folder's lock); no journal yet is a
+    // claim, written whole.
     if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
         st.st_uid != ::geteuid() || ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-        return Done::No;
-    // A failure before the exchange changed nothing: a new file is tried,
-    // and its failure is the one told.
-    if (::ftruncate(fd.Get(), 0) != 0)
-        return Done::No;
+        return false;
+    const off_t at = AlignedEnd(st.st_size);
+    if (at + static_cast<off_t>(text.size()) > MaxAppendedBytes)
+        return false;
+    // A failure takes the journal back to what it held: the record written
+    // whole into a new file is tried, and its failure is the one told.
+    const auto takeBack = [&]
+    {
+        while (::ftruncate(fd.Get(), st.st_size) != 0 && errno == EINTR)
+        {
+        }
+        return false;
+    };
     for (size_t written = 0; written < text.size();)
     {
         const ssize_t n = ::pwrite(fd.Get(), text.data() + written, text.size() - written,
-                                   static_cast<off_t>(written));
+                                   at + static_cast<off_t>(written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return Done::No;
+            return takeBack();
         written += static_cast<size_t>(n);
     }
-    // The contents are on disk before the name points at them.
     if (durable && ::fdatasync(fd.Get()) != 0)
-        return Done::No;
-    if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, journal.c_str(), RENAME_EXCHANGE) != 0)
-    {
-        // No journal yet (a job's claim): the spare becomes the journal.
-        if (errno != ENOENT ||
-            ::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE) != 0)
-            return Done::No;
-    }
-    if (durable)
-    {
-        const std::string folder = wxFileName(m_path).GetPath().utf8_string();
-        const UniqueFd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        // The journal is in place; whether the exchange survives a power
-        // loss is not known.
-        if (folderFd.Get() < 0 || (::fsync(folderFd.Get()) != 0 && errno != EINVAL))
-        {
-            m_lastError = wxString::FromUTF8(std::strerror(errno));
-            return Done::Failed;
-        }
-    }
-    return Done::Yes;
+        return takeBack();
+    return true;
 }
 
 bool HotJobJournal::SaveStep(const JobJournalRecord& record, bool durable) const
@@ -647,6 +704,8 @@ bool HotJobJournal::SaveStep(const JobJournalRecord& record, bool durable) const
 
 bool HotJobJournal::Remove() const
 {
+    // An earlier version's spare goes with the journal.
+    ::unlink((m_path + SpareSuffix).utf8_str());
     return ::unlink(m_path.utf8_str()) == 0 || errno == ENOENT;
 }
 

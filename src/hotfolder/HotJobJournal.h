@@ -1,9 +1,11 @@
 #pragma once
 // The job journal of a watched folder: a small file in the folder's private
 // folder (".vlx-hotfolder/") that tells, after a kill, how far the folder's
-// running job had come. It is replaced whole before each step of the job
-// (AtomicFile), so that after a kill it holds the last step begun of those
-// a restart reads:
+// running job had come. Before each step of the job a whole record of the
+// job is appended to it (the first, at the claim, makes the file whole
+// before its name appears), each record at a block boundary and sealed with
+// a checksum; the last whole record is the journal, so that after a kill it
+// holds the last step begun of those a restart reads:
 //
 //   claimed        the inputs, each with device, inode, size and time
 //   exporting      the output names the export may write
@@ -140,11 +142,6 @@ public:
     explicit HotJobJournal(const wxString& watchedFolder);
 
     const wxString& GetPath() const { return m_path; }
-    // The file beside the journal that each save writes and then exchanges
-    // with the journal, so that a job's saves reuse two files instead of
-    // making a new one each time. It holds an older journal or a part of
-    // one, and is never read.
-    const wxString& GetSparePath() const { return m_sparePath; }
     bool Exists() const;
     // False when there is no journal or it cannot be read.
     bool Load(JobJournalRecord& record) const;
@@ -181,16 +178,13 @@ public:
 private:
     // A step of a running job: a failure is told on the service's output.
     bool SaveStep(const JobJournalRecord& record, bool durable) const;
-    // Writes the text into the spare file and exchanges it with the journal
-    // (renames it into place when there is no journal). Falls back to a new
-    // file (Done::No, nothing changed) where the spare cannot serve: another
-    // writer holds it, it is no plain file of ours, or the file system
-    // cannot exchange two names.
-    enum class Done { Yes, No, Failed };
-    Done SaveThroughSpare(const std::string& text, bool durable) const;
+    // Appends the record to the journal, synced when durable. False
+    // (nothing changed) where it cannot: no journal yet, another writer
+    // holds it, it is no plain file of ours, it has grown large, or the
+    // write failed; the record is then written whole into a new file.
+    bool Append(const std::string& text, bool durable) const;
 
     wxString m_path;
-    wxString m_sparePath;
     mutable wxString m_lastError;
 };
 

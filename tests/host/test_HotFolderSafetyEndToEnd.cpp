@@ -528,10 +528,25 @@ enum class Loss
     ToOutputsFinal,
 };
 
-// The journal's lines with those of the lost steps taken out.
+// The journal's last record, less its checksum: written alone, it is read
+// as a whole journal.
+std::string LastRecord(const std::string& journal)
+{
+    const std::size_t start = journal.rfind("vlx-hotfolder-journal 1\n");
+    const std::size_t end = journal.find("end-of-journal\n", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return journal;
+    std::string record = journal.substr(start, end + std::string("end-of-journal\n").size() - start);
+    const std::size_t sum = record.find("\nchecksum\t");
+    if (sum != std::string::npos)
+        record.erase(sum + 1, record.find('\n', sum + 1) - sum);
+    return record;
+}
+
+// The journal's last record with the lines of the lost steps taken out.
 std::string JournalAt(const std::string& journal, Loss loss)
 {
-    std::istringstream lines(journal);
+    std::istringstream lines(LastRecord(journal));
     std::string kept;
     for (std::string line; std::getline(lines, line);)
     {
@@ -555,7 +570,7 @@ void LosePowerAfterKill(Loss loss, const fs::path& folder, const fs::path& input
     if (loss == Loss::None)
         return;
     const fs::path journal = folder / ".vlx-hotfolder" / "job.journal";
-    const std::string before = ReadFile(journal);
+    const std::string before = LastRecord(ReadFile(journal));
     ASSERT_NE(before.find("end-of-journal"), std::string::npos) << before;
     std::ofstream(journal, std::ios::binary | std::ios::trunc) << JournalAt(before, loss);
     if (loss == Loss::ToClaim)

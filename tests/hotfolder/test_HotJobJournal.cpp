@@ -201,9 +201,10 @@ TEST_F(HotJobJournalTest, ARecordComesBackWholeAndAJournalCutShortIsNotRead)
     EXPECT_EQ(read.inputsTreated, wxArrayString(1, &odd));
     EXPECT_EQ(read.programsStarted.size(), 1u);
 
-    // A journal whose last line is missing was not written whole.
+    // A journal whose only record lacks its last line was not written whole.
     const std::string whole = ReadJournalBytes(journal.GetPath().utf8_string());
-    WriteJournalBytes(journal.GetPath().utf8_string(), whole.substr(0, whole.size() / 2));
+    const std::string first = whole.substr(0, whole.find("end-of-journal\n"));
+    WriteJournalBytes(journal.GetPath().utf8_string(), first.substr(0, first.size() / 2));
     EXPECT_FALSE(journal.Load(read));
     EXPECT_EQ(Recover(), JournalRecovery::Unreadable);
     EXPECT_FALSE(journal.Exists());
@@ -616,18 +617,16 @@ TEST_F(HotJobJournalTest, TheRecoveryRemovesAJournalTemporaryLeftByAKill)
     }
 }
 
-// A job's saves take turns between the journal and the spare beside it
-// instead of making a new file each time. What a kill leaves in the spare
-// (a part of a journal) is never read: the journal keeps the last step
-// saved, and the next save replaces the spare's contents. A link planted
-// under the spare's name is not written through.
-TEST_F(HotJobJournalTest, SavesTakeTurnsWithTheSpareWhichIsNeverRead)
+// A job's steps are appended to its journal, one file for the whole job:
+// the last whole record is read. A record cut short (a kill while it was
+// written) or damaged is passed over for the one before it, and the next
+// step is appended after it. A link planted under the journal's name is not
+// written through. An earlier version's spare goes with the journal.
+TEST_F(HotJobJournalTest, StepsAreAppendedAndACutOrDamagedRecordIsPassedOver)
 {
     Input("a.pdf");
     HotJobJournal journal(m_folder.path);
     const fs::path path = journal.GetPath().utf8_string();
-    const fs::path spare = journal.GetSparePath().utf8_string();
-    ASSERT_EQ(spare.parent_path(), path.parent_path());
     const auto inode = [](const fs::path& file)
     {
         struct stat st
@@ -637,43 +636,96 @@ TEST_F(HotJobJournalTest, SavesTakeTurnsWithTheSpareWhichIsNeverRead)
     };
     JobJournalRecord record;
     ASSERT_TRUE(journal.Claimed(record, m_job, 0));
+    const ino_t claimed = inode(path);
+    ASSERT_NE(claimed, ino_t(0));
     ASSERT_TRUE(journal.Exporting(record, wxArrayString(1, &m_job.outputFile), false));
-    const ino_t first = inode(path);
-    const ino_t second = inode(spare);
-    ASSERT_NE(first, ino_t(0));
-    ASSERT_NE(second, ino_t(0));
     ASSERT_TRUE(journal.OutputsFinal(record, wxArrayString(1, &m_job.outputFile), false,
                                      PoleInputFile(), m_job.outputFolder));
-    EXPECT_EQ(inode(path), second);
-    EXPECT_EQ(inode(spare), first);
+    EXPECT_EQ(inode(path), claimed);
+    // No other file of the journal's: no spare, no temporary.
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path()))
+    {
+        if (entry.path() != path)
+        {
+            EXPECT_EQ(entry.path().filename().string().find("journal"), std::string::npos) << entry.path();
+        }
+    }
     JobJournalRecord read;
     ASSERT_TRUE(journal.Load(read));
     EXPECT_EQ(read.step, JobJournalRecord::Step::OutputsFinal);
+    const std::string threeSteps = ReadJournalBytes(path);
 
-    // A kill while the spare was written.
-    WriteJournalBytes(spare, "step=repo");
+    // A kill while the next step was written: a part of a record.
+    JobJournalRecord next = record;
+    next.reportWritten = true;
+    {
+        HotJobJournal other(m_folder.path);
+        ASSERT_TRUE(other.ReportWritten(next, false));
+    }
+    const std::string fourSteps = ReadJournalBytes(path);
+    const std::size_t fourthAt = (threeSteps.size() + 4095) / 4096 * 4096;
+    ASSERT_GT(fourSteps.size(), fourthAt);
+    const std::string cut = fourSteps.substr(0, fourthAt + (fourSteps.size() - fourthAt) / 2);
+    WriteJournalBytes(path, cut);
     ASSERT_TRUE(journal.Load(read));
     EXPECT_EQ(read.step, JobJournalRecord::Step::OutputsFinal);
-    ASSERT_TRUE(journal.ReportWritten(record, false));
+    EXPECT_FALSE(read.reportWritten);
+
+    // A damaged record: one byte of the last step changed.
+    WriteJournalBytes(path, fourSteps);
     ASSERT_TRUE(journal.Load(read));
     EXPECT_TRUE(read.reportWritten);
+    std::string damaged = fourSteps;
+    const std::size_t written = damaged.rfind("report-written\t1");
+    ASSERT_NE(written, std::string::npos);
+    damaged[written + std::string("report-written\t").size()] = '0';
+    const std::size_t programDue = damaged.rfind("error-program-due\t0");
+    ASSERT_NE(programDue, std::string::npos);
+    damaged[programDue + std::string("error-program-due\t").size()] = '1';
+    WriteJournalBytes(path, damaged);
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_FALSE(read.reportWritten);
+    EXPECT_FALSE(read.errorProgramDue);
+    EXPECT_EQ(read.step, JobJournalRecord::Step::OutputsFinal);
 
-    // A link under the spare's name: its target stays as it was, and the
-    // journal is still saved.
+    // The next step goes after what a kill left, and is read.
+    WriteJournalBytes(path, cut);
+    ASSERT_TRUE(journal.ReportWritten(record, true));
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_TRUE(read.reportWritten);
+    EXPECT_TRUE(read.errorProgramDue);
+
+    // A link under the journal's name: its target stays as it was, and the
+    // journal is written whole in its place.
     const fs::path elsewhere = m_root.FsPath() / "elsewhere.txt";
     WriteJournalBytes(elsewhere, "someone's file");
-    fs::remove(spare);
-    fs::create_symlink(elsewhere, spare);
+    fs::remove(path);
+    fs::create_symlink(elsewhere, path);
     ASSERT_TRUE(journal.Stopped(record));
     EXPECT_EQ(ReadJournalBytes(elsewhere), "someone's file");
+    EXPECT_FALSE(fs::is_symlink(path));
     ASSERT_TRUE(journal.Load(read));
     EXPECT_TRUE(read.stopped);
-    fs::remove(spare);
 
-    // The job over, a spare alone is no journal: the next start finds no job.
+    // The job over, the journal goes, and a spare an earlier version left
+    // beside it with it: the next start finds no job.
+    const fs::path spare = path.string() + ".spare";
+    WriteJournalBytes(spare, ReadJournalBytes(path));
     ASSERT_TRUE(journal.Remove());
-    WriteJournalBytes(spare, ReadJournalBytes(elsewhere));
     EXPECT_FALSE(journal.Exists());
+    EXPECT_FALSE(fs::exists(spare));
     EXPECT_EQ(Recover(), JournalRecovery::None);
     EXPECT_TRUE(fs::exists(m_hot / "a.pdf"));
+
+    // A journal as an earlier version wrote it, one record without a
+    // checksum, is still read; such a record amid others is not.
+    std::string plain = threeSteps.substr(0, threeSteps.find("end-of-journal\n") + 15);
+    plain.erase(plain.find("checksum\t"), std::string("checksum\t01234567\n").size());
+    WriteJournalBytes(path, plain);
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_EQ(read.step, JobJournalRecord::Step::Claimed);
+    WriteJournalBytes(path, threeSteps + std::string(4096 - threeSteps.size() % 4096, '\0') + plain);
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_EQ(read.step, JobJournalRecord::Step::OutputsFinal);
+    fs::remove(path);
 }
