@@ -10,6 +10,7 @@
 #include "JobReport.h"
 #include "OutputFolderGuard.h"
 #include "ServiceLine.h"
+#include "SpareFile.h"
 #include "TextTable.h"
 #include "UniqueFd.h"
 
@@ -33,7 +34,7 @@ namespace
 {
 constexpr const char* Signature = "vlx-hotfolder-journal 1";
 constexpr const char* JournalName = "job.journal";
-// The file an earlier version of the service wrote beside the journal.
+// The journal of the job before, kept for the next claim to write into.
 constexpr const char* SpareSuffix = ".spare";
 constexpr const char* RecordEndLine = "end-of-journal\n";
 constexpr const char* ChecksumKey = "checksum\t";
@@ -638,7 +639,20 @@ bool HotJobJournal::Save(const JobJournalRecord& record, bool durable) const
     }
     // A new journal (a job's claim) is whole before its name appears, and
     // its name is synced with it whatever the step: the appends after it
-    // sync the file alone.
+    // sync the file alone. The file of the job before serves when it is
+    // there.
+    int error = 0;
+    switch (WriteThroughSpare((m_path + SpareSuffix).utf8_string(), m_path.utf8_string(), text, true, 0600, error))
+    {
+    case SpareWrite::Done:
+        m_lastError.clear();
+        return true;
+    case SpareWrite::NotSynced:
+        m_lastError = wxString::FromUTF8(std::strerror(error));
+        return false;
+    case SpareWrite::NotDone:
+        break;
+    }
     AtomicFile file(m_path.utf8_string(), 0600, false);
     if (file.IsOpen() && file.Write(text.data(), text.size()) && file.Commit())
     {
@@ -704,8 +718,10 @@ bool HotJobJournal::SaveStep(const JobJournalRecord& record, bool durable) const
 
 bool HotJobJournal::Remove() const
 {
-    // An earlier version's spare goes with the journal.
-    ::unlink((m_path + SpareSuffix).utf8_str());
+    // The file is kept under the spare's name, never read, for the next
+    // job's claim to write into.
+    if (::rename(m_path.utf8_str(), (m_path + SpareSuffix).utf8_str()) == 0 || errno == ENOENT)
+        return true;
     return ::unlink(m_path.utf8_str()) == 0 || errno == ENOENT;
 }
 

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FreeNames.h"
+#include "HotJobJournal.h"
 #include "UniqueFd.h"
 #include "HotFolderState.h"
 #include "MessageText.h"
@@ -26,6 +27,9 @@
 
 namespace
 {
+// The spare file of a watched folder's reports, in its private folder.
+constexpr const char* ReportSpareName = "report.spare";
+
 const char* const ElementNames[] = {"start",
                                     "end",
                                     "inputfiles",
@@ -293,6 +297,7 @@ bool JobReport::OpenReport(const PendingJob& job, bool split, int ownerThread, b
     if (writeOutput)
         AtomicFile::RemoveStaleTemporaries(job.outputFile.utf8_string());
     m_reportPath = job.logFile;
+    m_sparePath = job.folder.path.empty() ? wxString() : HotFolderPrivateFolder(job.folder.path) + ReportSpareName;
     m_outputFolder = job.outputFolder;
     // A report of this job there already (an end finished after a restart)
     // stays when this one cannot be written; a file this start made goes.
@@ -495,7 +500,8 @@ void JobReport::WriteReportAsItStands()
     // past its end, and the room is kept for the final report. Synced: an
     // end completed after a power loss continues this report.
     int error = 0;
-    WriteReportFile(m_reportPath, bytes, 0, 0, error);
+    if (WriteIntoSpare(bytes, true, error) == SpareWrite::NotDone)
+        WriteReportFile(m_reportPath, bytes, 0, 0, error);
 }
 
 void JobReport::AddJobReportEntry(int code, int threadId, const wxString& text,
@@ -748,10 +754,21 @@ bool WriteReportFile(const wxString& path, const std::string& bytes, std::uint64
     return false;
 }
 
+SpareWrite JobReport::WriteIntoSpare(const std::string& bytes, bool durable, int& error) const
+{
+    // Through the folder's spare where it serves, else (NotDone) through a
+    // new file.
+    if (m_sparePath.empty())
+        return SpareWrite::NotDone;
+    return WriteThroughSpare(m_sparePath.utf8_string(), m_reportPath.utf8_string(), bytes, durable, 0644, error);
+}
+
 bool JobReport::WriteReport(const std::string& bytes, bool durable)
 {
     int error = 0;
-    if (WriteReportFile(m_reportPath, bytes, m_roomDevice, m_roomInode, error, durable))
+    const SpareWrite spare = WriteIntoSpare(bytes, durable, error);
+    if (spare == SpareWrite::Done ||
+        (spare == SpareWrite::NotDone && WriteReportFile(m_reportPath, bytes, m_roomDevice, m_roomInode, error, durable)))
     {
         m_saveFailed = false;
         m_writeError.clear();

@@ -19,6 +19,7 @@
 // when it was claimed (FreeNames.h).
 
 #include "InputFile.h"
+#include "SpareFile.h"
 
 #include <atomic>
 #include <cstdint>
@@ -310,6 +311,8 @@ public:
     std::recursive_mutex& Lock() const { return m_lock; }
 
 private:
+    // Writes the report through the watched folder's spare (SpareFile.h).
+    SpareWrite WriteIntoSpare(const std::string& bytes, bool durable, int& error) const;
     void Reset(bool split);
     // The status light shows the recorded state again; false.
     bool Refused();
@@ -345,6 +348,9 @@ private:
     int m_ownerThread = 0;
     bool m_isXml = false;
     wxString m_reportPath;
+    // The watched folder's spare, which the report's writes go through
+    // (SpareFile.h); empty for a job without a folder.
+    wxString m_sparePath;
     wxString m_outputFolder;
     wxString m_firstInput;
     wxString m_controlFile;

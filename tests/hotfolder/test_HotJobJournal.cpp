@@ -707,15 +707,32 @@ TEST_F(HotJobJournalTest, StepsAreAppendedAndACutOrDamagedRecordIsPassedOver)
     ASSERT_TRUE(journal.Load(read));
     EXPECT_TRUE(read.stopped);
 
-    // The job over, the journal goes, and a spare an earlier version left
-    // beside it with it: the next start finds no job.
+    // The job over, the journal's file is kept as the spare, which is no
+    // job: the next start finds none. The next claim writes into it (no new
+    // file), and what it held before is not read.
     const fs::path spare = path.string() + ".spare";
-    WriteJournalBytes(spare, ReadJournalBytes(path));
+    const ino_t last = inode(path);
     ASSERT_TRUE(journal.Remove());
     EXPECT_FALSE(journal.Exists());
-    EXPECT_FALSE(fs::exists(spare));
+    EXPECT_EQ(inode(spare), last);
     EXPECT_EQ(Recover(), JournalRecovery::None);
     EXPECT_TRUE(fs::exists(m_hot / "a.pdf"));
+    JobJournalRecord again;
+    ASSERT_TRUE(journal.Claimed(again, m_job, 0));
+    EXPECT_EQ(inode(path), last);
+    EXPECT_FALSE(fs::exists(spare));
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_EQ(read.step, JobJournalRecord::Step::Claimed);
+    EXPECT_FALSE(read.stopped);
+    // A link planted as the spare is not written through.
+    ASSERT_TRUE(journal.Remove());
+    fs::remove(spare);
+    fs::create_symlink(elsewhere, spare);
+    ASSERT_TRUE(journal.Claimed(again, m_job, 0));
+    EXPECT_EQ(ReadJournalBytes(elsewhere), "someone's file");
+    ASSERT_TRUE(journal.Load(read));
+    EXPECT_EQ(read.step, JobJournalRecord::Step::Claimed);
+    fs::remove(spare);
 
     // A journal as an earlier version wrote it, one record without a
     // checksum, is still read; such a record amid others is not.

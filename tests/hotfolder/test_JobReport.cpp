@@ -630,3 +630,71 @@ TEST_F(JobReportTest, InputsToTreatAtTheEnd)
 }
 
 } // namespace
+
+// A job of a watched folder writes its report through the folder's spare
+// file: the start takes the spare's file when there is one, each rewrite
+// exchanges the two, so a job makes no new file after its first; the report
+// reads as written at every step. A link planted as the spare is not
+// written through.
+TEST_F(JobReportTest, AWatchedFoldersReportsAreWrittenThroughItsSpare)
+{
+    m_job.folder.path = m_root.Path();
+    const fs::path spare = (m_root.Path() + "/.vlx-hotfolder/report.spare").utf8_string();
+    fs::create_directories(spare.parent_path());
+    const auto inode = [](const fs::path& file)
+    {
+        struct stat st
+        {
+        };
+        return ::lstat(file.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const fs::path log = m_job.logFile.utf8_string();
+    {
+        JobReport report(Hooks());
+        ASSERT_TRUE(report.StartJobReport(Names({"/in/a.pdf"}), wxString(), m_job, false, Owner, false));
+        const std::string started = ReadBytes(m_job.logFile);
+        EXPECT_NE(started.find("Input file: /in/a.pdf"), std::string::npos) << started;
+        EXPECT_FALSE(fs::exists(spare));
+        report.AddJobReportEntry(ReportCode::Warning, Owner, "a warning");
+        report.WriteReportAsItStands();
+        EXPECT_NE(ReadBytes(m_job.logFile).find("a warning"), std::string::npos);
+        // The start's file is the spare now.
+        EXPECT_EQ(ReadBytes(wxString::FromUTF8(spare.string())), started);
+        const ino_t spareFile = inode(spare);
+        ASSERT_TRUE(report.CloseJobLog(false, false));
+        report.SetStopped();
+        EXPECT_EQ(inode(log), spareFile);
+        const std::string final = ReadBytes(m_job.logFile);
+        EXPECT_EQ(final.substr(final.size() - 23), "The PDF was exported.\r\n");
+    }
+
+    // The next job's report starts in the spare's file.
+    const ino_t spareFile = inode(spare);
+    ASSERT_NE(spareFile, ino_t(0));
+    PendingJob second = m_job;
+    second.logFile = m_out + "b.log";
+    {
+        JobReport report(Hooks());
+        ASSERT_TRUE(report.StartJobReport(Names({"/in/b.pdf"}), wxString(), second, false, Owner, false));
+        report.SetStopped();
+    }
+    EXPECT_EQ(inode((m_out + "b.log").utf8_string()), spareFile);
+    EXPECT_NE(ReadBytes(second.logFile).find("Input file: /in/b.pdf"), std::string::npos);
+
+    // A link as the spare: its target stays, and the report is written.
+    const fs::path elsewhere = m_root.FsPath() / "elsewhere.txt";
+    std::ofstream(elsewhere) << "someone's file";
+    fs::remove(spare);
+    fs::create_symlink(elsewhere, spare);
+    PendingJob third = m_job;
+    third.logFile = m_out + "c.log";
+    {
+        JobReport report(Hooks());
+        ASSERT_TRUE(report.StartJobReport(Names({"/in/c.pdf"}), wxString(), third, false, Owner, false));
+        ASSERT_TRUE(report.CloseJobLog(false, false));
+        report.SetStopped();
+    }
+    EXPECT_EQ(ReadBytes(wxString::FromUTF8(elsewhere.string())), "someone's file");
+    EXPECT_TRUE(fs::is_symlink(spare));
+    EXPECT_NE(ReadBytes(third.logFile).find("Input file: /in/c.pdf"), std::string::npos);
+}
