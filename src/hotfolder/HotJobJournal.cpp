@@ -88,10 +88,24 @@ bool LastWholeRecord(const std::string& bytes, std::string& text)
     const std::string start = std::string(Signature) + "\n";
     const std::string end = std::string("\n") + RecordEndLine;
     bool found = false;
+    // The first end line at or after a position: looked for again only once
+    // the scan has passed it, so that a journal of damaged blocks is read in
+    // one pass.
+    std::size_t nextEnd = 0;
+    bool nextEndKnown = false;
     for (std::size_t at = 0; at < bytes.size();)
     {
         std::size_t next = at + RecordAlignment;
-        const std::size_t endAt = bytes.compare(at, start.size(), start) == 0 ? bytes.find(end, at) : std::string::npos;
+        std::size_t endAt = std::string::npos;
+        if (bytes.compare(at, start.size(), start) == 0)
+        {
+            if (!nextEndKnown || (nextEnd != std::string::npos && nextEnd < at))
+            {
+                nextEnd = bytes.find(end, at);
+                nextEndKnown = true;
+            }
+            endAt = nextEnd;
+        }
         if (endAt != std::string::npos)
         {
             const std::size_t recordEnd = endAt + end.size();
