@@ -98,6 +98,15 @@ wxStrScroll* ShowStrip(bool show)
     return nullptr;
 }
 
+// The strip closed on the interface's thread, the only one that may touch
+// the toolkit.
+bool HideStripOnGui()
+{
+    std::function<bool()> hide = [] { return ShowStrip(false) == nullptr; };
+    bool hidden = false;
+    return OnGui(hide, hidden) && hidden;
+}
+
 class PagesEndToEnd : public MainWindowEndToEnd
 {
 protected:
@@ -300,10 +309,9 @@ TEST_F(PagesEndToEnd, PageGroupCommandsBehaveAlikeFromTheListAndFromThePagesMenu
     EXPECT_GT(changed, 20);
     EXPECT_GE(questionsAsked, 2);
     EXPECT_EQ(fileDialogs.size(), 2u) << "the import asks for its files from both";
-    ShowStrip(false);
+    ASSERT_TRUE(HideStripOnGui());
     // The strip palette coming back from its expanded state asked GTK for a
-    // negative height. (A rare "gtk_widget_unmap" critical seen under load
-    // at this table's start is another fault, not this one's.)
+    // negative height.
     std::vector<std::string> sizeRequests;
     for (const std::string& critical : GtkCriticals::Seen())
         if (critical.find("gtk_widget_set_size_request") != std::string::npos)
@@ -333,7 +341,7 @@ TEST_F(PagesEndToEnd, OpeningAPdfPageHandsItsFileToTheDesktopsProgram)
         << LogTail();
     EXPECT_EQ(fixture->LaunchedPrograms(), (std::vector<std::vector<std::string>>{{"xdg-open", pdf}}));
     EXPECT_EQ(Viewer().CountLog("desktop shows " + pdf), 1u);
-    ShowStrip(false);
+    ASSERT_TRUE(HideStripOnGui());
     CloseAndEnd();
 }
 
