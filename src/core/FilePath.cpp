@@ -60,10 +60,16 @@ wxString WithoutTrailingSeparator(wxString path)
 }
 
 // Where the path's last component begins.
-size_t LastComponentStart(const wxString& path)
+template <typename Text> size_t LastComponentStart(const Text& path)
 {
     const size_t slash = path.find_last_of('/');
-    return slash == wxString::npos ? 0 : slash + 1;
+    return slash == Text::npos ? 0 : slash + 1;
+}
+
+template <typename Text> bool IsHiddenName(const Text& path)
+{
+    const size_t start = LastComponentStart(path);
+    return start < path.length() && path[start] == '.';
 }
 } // namespace
 
@@ -146,8 +152,12 @@ wxString ResolveShortcut(const wxString& path, const wxString& currentFolder)
 
 bool IsHiddenFileName(const wxString& path)
 {
-    const size_t start = LastComponentStart(path);
-    return start < path.length() && path[start] == '.';
+    return IsHiddenName(path);
+}
+
+bool IsHiddenFileName(const std::string& path)
+{
+    return IsHiddenName(path);
 }
 
 wxString FileExtension(const wxString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -38,6 +40,8 @@ wxString FileExtension(const wxString& path);
 // Whether the path's last component begins with a dot, told from the text
 // alone for the same reason.
 bool IsHiddenFileName(const wxString& path);
+// The same for a path as its UTF-8 bytes.
+bool IsHiddenFileName(const std::string& path);
 
 // The name with every character that no file name may hold (* ? \ / : " <
 // > |) replaced by a blank, for names proposed to the user.

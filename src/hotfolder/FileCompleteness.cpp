@@ -141,9 +141,7 @@ void FileCompleteness::Refresh(const wxString& path, const struct stat& status)
 
 void FileCompleteness::Refresh(const std::string& name, const struct stat& status)
 {
-    const std::size_t slash = name.rfind('/');
-    const bool hidden = name[slash == std::string::npos ? 0 : slash + 1] == '.';
-    if (name.empty() || hidden || !S_ISREG(status.st_mode))
+    if (name.empty() || IsHiddenFileName(name) || !S_ISREG(status.st_mode))
     {
         m_looks.erase(name);
         return;

@@ -297,7 +297,16 @@ bool JobReport::OpenReport(const PendingJob& job, bool split, int ownerThread, b
     if (writeOutput)
         AtomicFile::RemoveStaleTemporaries(job.outputFile.utf8_string());
     m_reportPath = job.logFile;
-    m_sparePath = job.folder.path.empty() ? wxString() : HotFolderPrivateFolder(job.folder.path) + ReportSpareName;
+    // The folder's spare serves only on the output folder's file system,
+    // where the two can exchange names.
+    m_sparePath.clear();
+    struct stat privateFolder
+    {
+    };
+    const wxString privatePath = job.folder.path.empty() ? wxString() : HotFolderPrivateFolder(job.folder.path);
+    if (!privatePath.empty() && ::stat(privatePath.utf8_str(), &privateFolder) == 0 &&
+        privateFolder.st_dev == outputFolder.st_dev)
+        m_sparePath = privatePath + ReportSpareName;
     m_outputFolder = job.outputFolder;
     // A report of this job there already (an end finished after a restart)
     // stays when this one cannot be written; a file this start made goes.

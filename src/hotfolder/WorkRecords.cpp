@@ -179,10 +179,11 @@ void InProgressContainer::ClearSeen()
 {
     for (InProgress& entry : m_entries)
         entry.seen = false;
-    // A new cycle looks at the files again.
+    // A new cycle looks at the files again; the spellings stay indexed.
     m_looked = false;
     m_identities.clear();
-    Reindex();
+    m_byIdentity.clear();
+    m_absent.clear();
 }
 
 void InProgressContainer::DropUnseenInProgress()

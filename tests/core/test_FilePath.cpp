@@ -210,6 +210,7 @@ TEST(FilePath, FileExtensionIsWhatFollowsTheLastDotOfTheName)
     {
         EXPECT_EQ(FileExtension(wxString::FromUTF8(c.path)), wxString::FromUTF8(c.extension)) << c.path;
         EXPECT_EQ(IsHiddenFileName(wxString::FromUTF8(c.path)), c.hidden) << c.path;
+        EXPECT_EQ(IsHiddenFileName(std::string(c.path)), c.hidden) << c.path;
     }
 }
 

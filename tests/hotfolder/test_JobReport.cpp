@@ -438,6 +438,11 @@ TEST_F(JobReportTest, OnAFullDiskTheFinalReportGoesIntoItsRoom)
     std::string why;
     if (!privatemount::MountSmall(m_out.utf8_string(), 512 * 1024, why))
         GTEST_SKIP() << why;
+    // The watched folder's spare lies on another file system than the
+    // output folder: the reports are written without it.
+    m_job.folder.path = m_root.Path();
+    const fs::path spare = (m_root.Path() + "/.vlx-hotfolder/report.spare").utf8_string();
+    fs::create_directories(spare.parent_path());
     for (const bool xml : {false, true})
     {
         SCOPED_TRACE(xml ? "XML report" : "text log");
@@ -488,6 +493,7 @@ TEST_F(JobReportTest, OnAFullDiskTheFinalReportGoesIntoItsRoom)
     EXPECT_EQ(ReadBytes(m_job.logFile), started);
     EXPECT_EQ(report.GetWriteError(), "No space left on device");
     EXPECT_GT(report.TakeUnwrittenReport().size(), ReportRoom);
+    EXPECT_FALSE(fs::exists(spare));
     privatemount::Unmount(m_out.utf8_string());
 }
 
