@@ -4,14 +4,13 @@
 
 int FileEnumCos::FindFile(const wxString& path) const
 {
-    for (std::size_t i = 0; i < files.GetCount(); ++i)
-    {
-        // The engine asks with the path it listed, letter for letter, once
-        // for every page placed: the exact comparison spares the case folding.
-        if (files[i] == path || IsSameTextNoCase(files[i], path))
-            return static_cast<int>(i);
-    }
-    return -1;
+    // The engine asks with the path it listed, letter for letter, once for
+    // every page placed: the exact spelling spares the case folding.
+    const auto exact = bySpelling.find(path);
+    if (exact != bySpelling.end())
+        return exact->second;
+    const auto folded = byUpperCase.find(UpperCaseText(path));
+    return folded != byUpperCase.end() ? folded->second : -1;
 }
 
 void FileEnumCos::Add(const wxString& path, int page)
@@ -23,6 +22,8 @@ void FileEnumCos::Add(const wxString& path, int page)
         pages.emplace_back();
         known.emplace_back();
         found = static_cast<int>(files.GetCount()) - 1;
+        bySpelling.emplace(path, found);
+        byUpperCase.emplace(UpperCaseText(path), found);
     }
     const auto index = static_cast<std::size_t>(found);
     if (known[index].insert(page).second)

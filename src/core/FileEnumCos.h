@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,4 +40,10 @@ private:
     // of them, and a search through the list made that cost grow with the
     // square of the pages.
     std::vector<std::unordered_set<int>> known;
+    // Where each path stands in files: by its spelling as the engine asks
+    // for it, and by its upper-case form for any other spelling. A hot-folder
+    // service lists one more file with every job, so a search through the
+    // list made each page placed cost more the longer the service ran.
+    std::unordered_map<wxString, int> bySpelling;
+    std::unordered_map<wxString, int> byUpperCase;
 };

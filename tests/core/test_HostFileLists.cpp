@@ -29,6 +29,7 @@ TEST(FileEnumCos, ContainsNeedsThePathAndThePage)
     FileEnumCos handled;
     handled.Add(wxS("/src/a.pdf"), 2);
     handled.Add(wxS("/src/b.pdf"), 5);
+    handled.Add(wxS("/src/Čtvrtka.pdf"), 1);
 
     struct Case
     {
@@ -39,7 +40,7 @@ TEST(FileEnumCos, ContainsNeedsThePathAndThePage)
     const Case cases[] = {
         {wxS("/src/a.pdf"), 2, true}, {wxS("/SRC/A.PDF"), 2, true},  {wxS("/src/a.pdf"), 5, false},
         {wxS("/src/b.pdf"), 5, true}, {wxS("/src/c.pdf"), 2, false}, {wxS("/src/c.pdf"), 0, false},
-        {wxS("a.pdf"), 2, false},
+        {wxS("a.pdf"), 2, false},     {wxS("/SRC/čTVRTKA.PDF"), 1, true}, {wxS("/src/ctvrtka.pdf"), 1, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, handled.Contains(c.path, c.page)) << c.path << " " << c.page;
