@@ -196,25 +196,48 @@ AtomicFile::~AtomicFile()
 
 int AtomicFile::RemoveStaleTemporaries(const std::string& target)
 {
-    const int folderFd = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return 0;
-    DIR* folder = ::fdopendir(folderFd);
-    if (folder == nullptr)
-    {
-        ::close(folderFd);
-        return 0;
-    }
-    const std::string prefix = TempNamePrefix(target);
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(folder))
-        if (IsTempNameOf(entry->d_name, prefix))
-            names.emplace_back(entry->d_name);
+    return RemoveStaleTemporaries(std::vector<std::string>{target});
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::vector<std::string>& targets)
+{
     int removed = 0;
-    for (const std::string& name : names)
-        if (RemoveIfStale(::dirfd(folder), name))
-            ++removed;
-    ::closedir(folder);
+    std::vector<bool> done(targets.size(), false);
+    for (std::size_t first = 0; first < targets.size(); ++first)
+    {
+        if (done[first])
+            continue;
+        // The targets that share this folder, by their temporaries' prefix.
+        const std::string folderPath = FolderOf(targets[first]);
+        std::vector<std::string> prefixes;
+        for (std::size_t i = first; i < targets.size(); ++i)
+            if (!done[i] && FolderOf(targets[i]) == folderPath)
+            {
+                done[i] = true;
+                prefixes.push_back(TempNamePrefix(targets[i]));
+            }
+        const int folderFd = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd < 0)
+            continue;
+        DIR* folder = ::fdopendir(folderFd);
+        if (folder == nullptr)
+        {
+            ::close(folderFd);
+            continue;
+        }
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(folder))
+            for (const std::string& prefix : prefixes)
+                if (IsTempNameOf(entry->d_name, prefix))
+                {
+                    names.emplace_back(entry->d_name);
+                    break;
+                }
+        for (const std::string& name : names)
+            if (RemoveIfStale(::dirfd(folder), name))
+                ++removed;
+        ::closedir(folder);
+    }
     return removed;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -87,6 +88,9 @@ public:
     // regular files, never a link, and that no live writer holds locked.
     // The number removed.
     static int RemoveStaleTemporaries(const std::string& target);
+    // The same for several targets, reading each of their folders once: a
+    // folder that keeps every job's output grows long.
+    static int RemoveStaleTemporaries(const std::vector<std::string>& targets);
 
     // Called with the temporary file's path once it is created, locked and
     // registered, before anything is written; null for none. For tests that

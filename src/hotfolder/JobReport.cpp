@@ -293,9 +293,10 @@ bool JobReport::OpenReport(const PendingJob& job, bool split, int ownerThread, b
     // temporary beside it; no journal may name it (the kill can come before
     // the claim is recorded), so the next report of the same names clears
     // what no live writer holds.
-    AtomicFile::RemoveStaleTemporaries(job.logFile.utf8_string());
+    std::vector<std::string> replaced{job.logFile.utf8_string()};
     if (writeOutput)
-        AtomicFile::RemoveStaleTemporaries(job.outputFile.utf8_string());
+        replaced.push_back(job.outputFile.utf8_string());
+    AtomicFile::RemoveStaleTemporaries(replaced);
     m_reportPath = job.logFile;
     // The folder's spare serves only on the output folder's file system,
     // where the two can exchange names.

@@ -465,6 +465,31 @@ TEST(AtomicFile, StaleTemporariesOfTheTargetAreRemovedAndNothingElse)
     EXPECT_EQ(ReadAll(target), "live");
 }
 
+// Several targets at once: each folder is read once, and every target's
+// stale temporaries go, in whichever folder it lies; others' stay.
+TEST(AtomicFile, StaleTemporariesOfSeveralTargetsAreRemovedTogether)
+{
+    Folder dir;
+    fs::create_directory(dir / "out");
+    fs::create_directory(dir / "other");
+    const char* const planted[] = {
+        "out/.Job.log.a1b2c3d4.tmp", "out/.Job.pdf.zzzzzzzz.tmp", "other/.Job.log.00000000.tmp",
+        "out/.Other.pdf.a1b2c3d4.tmp", "other/.Job.pdf.a1b2c3d4.tmp",
+    };
+    for (const char* name : planted)
+        WriteAll(dir / name, "stale");
+    const std::vector<std::string> targets{dir / "out/Job.log", dir / "out/Job.pdf", dir / "other/Job.log",
+                                           dir / "missing/Job.pdf"};
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(targets), 3);
+    for (const char* name : planted)
+    {
+        const std::string entry(name);
+        const bool kept = entry.find("Other") != std::string::npos || entry == "other/.Job.pdf.a1b2c3d4.tmp";
+        EXPECT_EQ(fs::exists(dir / name), kept) << name;
+    }
+    EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(std::vector<std::string>{}), 0);
+}
+
 // A file left by a writer that was killed is no longer locked: the next
 // writer's removal takes it, while the file of a writer that still runs in
 // another process stays.
