@@ -4,13 +4,13 @@
 
 int FileEnumCos::FindFile(const wxString& path) const
 {
-    // The engine asks with the path it listed, letter for letter, once for
-    // every page placed: the exact spelling spares the case folding.
-    const auto exact = bySpelling.find(path);
-    if (exact != bySpelling.end())
-        return exact->second;
-    const auto folded = byUpperCase.find(UpperCaseText(path));
-    return folded != byUpperCase.end() ? folded->second : -1;
+    if (lastFound >= 0 && files[static_cast<std::size_t>(lastFound)] == path)
+        return lastFound;
+    const auto found = byUpperCase.find(UpperCaseText(path));
+    if (found == byUpperCase.end())
+        return -1;
+    lastFound = found->second;
+    return lastFound;
 }
 
 void FileEnumCos::Add(const wxString& path, int page)
@@ -22,7 +22,6 @@ void FileEnumCos::Add(const wxString& path, int page)
         pages.emplace_back();
         known.emplace_back();
         found = static_cast<int>(files.GetCount()) - 1;
-        bySpelling.emplace(path, found);
         byUpperCase.emplace(UpperCaseText(path), found);
     }
     const auto index = static_cast<std::size_t>(found);

@@ -40,10 +40,11 @@ private:
     // of them, and a search through the list made that cost grow with the
     // square of the pages.
     std::vector<std::unordered_set<int>> known;
-    // Where each path stands in files: by its spelling as the engine asks
-    // for it, and by its upper-case form for any other spelling. A hot-folder
+    // Where each path stands in files, by its upper-case form. A hot-folder
     // service lists one more file with every job, so a search through the
     // list made each page placed cost more the longer the service ran.
-    std::unordered_map<wxString, int> bySpelling;
     std::unordered_map<wxString, int> byUpperCase;
+    // The engine asks with the path it listed, letter for letter, twice for
+    // every page placed: the last path found spares the case folding.
+    mutable int lastFound = -1;
 };
