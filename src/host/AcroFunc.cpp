@@ -253,7 +253,9 @@ HostDocument AcroFunc::OpenHostDocument(const wxString& path, int32_t requestor)
         {
             if (hostPath)
                 InHostFrame([&] { Support().releasePath(hostPath); });
-            wxString text = HostErrorText(error);
+            // The path is appended; a viewer's text that begins with it would
+            // name the file twice.
+            wxString text = HostErrorTextAbout(error, path);
             if (!path.empty())
             {
                 if (text.EndsWith("."))

@@ -199,6 +199,20 @@ wxString HostErrorText(const HostError& error)
     return FromHost(buffer);
 }
 
+wxString HostErrorTextAbout(const HostError& error, const wxString& path)
+{
+    const wxString text = HostErrorText(error);
+    wxString rest;
+    if (path.empty() || !text.StartsWith(path, &rest))
+        return text;
+    if (rest.StartsWith(": ", &rest))
+        return rest;
+    const size_t close = rest.find("): ");
+    if (rest.StartsWith(" (") && close != wxString::npos)
+        return rest.Mid(close + 3) + rest.Mid(0, close + 1);
+    return text;
+}
+
 std::string ToHost(const wxString& text)
 {
     const wxScopedCharBuffer utf8 = text.utf8_str();

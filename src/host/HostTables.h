@@ -61,6 +61,10 @@ bool PlugInMain(uint32_t hostHandshakeVersion, uint32_t* agreedVersion, hostsdk:
 // The text of a raised host error, at most 256 characters: its own message,
 // or the viewer's text for its code when it has none.
 wxString HostErrorText(const hostsdk::HostError& error);
+// The same for an error about one file, without the file's path where the
+// text begins with it ("PATH: reason", or "PATH (offset N): reason", which
+// becomes "reason (offset N)"): the caller names the file itself, once.
+wxString HostErrorTextAbout(const hostsdk::HostError& error, const wxString& path);
 
 // Runs a sequence of host calls inside an exception frame. A host error
 // raised inside ends the sequence there and is handed to the handler (which

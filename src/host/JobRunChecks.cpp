@@ -54,14 +54,6 @@ wxString ReadableFileProblem(const wxString& subject, const wxString& path)
     return wxString();
 }
 
-// The viewer's message without the path it starts with: the line names the
-// file once, before the reason.
-wxString ReasonWithoutPath(const wxString& reason, const wxString& path)
-{
-    wxString rest;
-    return reason.StartsWith(path + ": ", &rest) ? rest : reason;
-}
-
 wxString PdfProblem(const wxString& subject, const wxString& path)
 {
     const std::string name = ToHost(path);
@@ -80,7 +72,7 @@ wxString PdfProblem(const wxString& subject, const wxString& path)
         },
         [&](const HostError& error)
         {
-            const wxString reason = ReasonWithoutPath(HostErrorText(error), path);
+            const wxString reason = HostErrorTextAbout(error, path);
             switch (error.code())
             {
             case ErrPdfEncrypted:

@@ -101,6 +101,8 @@ wxString HotJobEnd::EndLineText(const EndLine& line, bool failed, const wxString
     // The line names the file already.
     if (!line.file.empty() && cause.StartsWith(line.file + ": "))
         cause = cause.Mid(line.file.length() + 2);
+    if (!line.file.empty() && cause.EndsWith(": " + line.file))
+        cause.RemoveLast(line.file.length() + 2);
     if (cause.length() > 120)
         cause = cause.Left(117) + "...";
     else if (cause.EndsWith("."))

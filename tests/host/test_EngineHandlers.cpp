@@ -186,6 +186,25 @@ TEST_F(HandlerFixture, ATableOfFilesGetsTheirCountsAndMinusOneForWhatCannotBeRea
     EXPECT_EQ(RepliesWithId(ReplyCommandDone).size(), 1u);
 }
 
+// A file the viewer cannot read: the message gives the reason and names the
+// file once, at its end, although the viewer's own text begins with it.
+TEST_F(HandlerFixture, AnUnreadableFileIsNamedOnceInItsMessage)
+{
+    const wxString path = Fixture("broken.pdf", "%PDF-1.4\ngarbage garbage\n%%EOF\n");
+    int32_t count = 0;
+    auto record = std::make_unique<CommandData>();
+    record->requestor = Job;
+    record->path = path;
+    record->data1 = &count;
+    ASSERT_TRUE(Run(CmdCountPages, std::move(record)));
+    const auto messages = RepliesWithId(ReplyEngineMessage);
+    ASSERT_EQ(messages.size(), 1u);
+    const wxString text = messages[0].text;
+    EXPECT_TRUE(text.EndsWith(": " + path)) << text;
+    EXPECT_EQ(text.Find(path), static_cast<int>(text.length() - path.length())) << text;
+    EXPECT_NE(text.Find("trailer"), wxNOT_FOUND) << "the viewer's reason: " << text;
+}
+
 TEST_F(HandlerFixture, PageBoxesOfOnePageAndOfAListAreAnswered)
 {
     const wxString path = Fixture("two.pdf", MakePdf(2, 300, 200, Damage::BrokenTable));

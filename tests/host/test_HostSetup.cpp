@@ -224,3 +224,29 @@ TEST(HostSetup, AHostErrorKeepsItsOwnReasonOverTheGenericText)
                       [&](const hostsdk::HostError& error) { text = host::HostErrorText(error); });
     EXPECT_EQ(text, "An internal error occurred.");
 }
+
+// The text of an error about one file, for a caller that names the file
+// itself: the path the viewer's text may begin with is left out.
+TEST(HostSetup, AnErrorAboutAFileLeavesItsPathToTheCaller)
+{
+    struct Case
+    {
+        const char* text;
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/in/a.pdf: unable to find trailer dictionary", "/in/a.pdf", "unable to find trailer dictionary"},
+        {"/in/a.pdf (offset 1234): expected endstream", "/in/a.pdf", "expected endstream (offset 1234)"},
+        {"/in/a.pdf (object 3 0, offset 99): bad object", "/in/a.pdf", "bad object (object 3 0, offset 99)"},
+        {"/in/a.pdf.bak: other file", "/in/a.pdf", "/in/a.pdf.bak: other file"},
+        {"/in/b.pdf: another file", "/in/a.pdf", "/in/b.pdf: another file"},
+        {"/in/a.pdf (no closing", "/in/a.pdf", "/in/a.pdf (no closing"},
+        {"no path at all", "/in/a.pdf", "no path at all"},
+        {"/in/a.pdf: kept whole without a path", "", "/in/a.pdf: kept whole without a path"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::HostErrorTextAbout(hostsdk::HostError(hostsdk::ErrPdfDamaged, c.text), wxString::FromUTF8(c.path)),
+                  wxString::FromUTF8(c.expected))
+            << c.text;
+}

@@ -796,6 +796,8 @@ TEST(HotJobEndLine, EachKindOfEndReadsAsTheOperatorSeesIt)
         {EndLineKind::Ended, "", true, "job failed: /h/a.pdf; report: /h/out-h/a.log"},
         {EndLineKind::Ended, "/h/a.pdf: unable to find trailer dictionary", true,
          "job failed: /h/a.pdf: unable to find trailer dictionary; report: /h/out-h/a.log"},
+        {EndLineKind::Ended, "unable to find trailer dictionary: /h/a.pdf", true,
+         "job failed: /h/a.pdf: unable to find trailer dictionary; report: /h/out-h/a.log"},
         {EndLineKind::Ended, "an error of a job that was done", false, "job done: /h/a.pdf; report: /h/out-h/a.log"},
         {EndLineKind::CompletedAfterRestart, "", false,
          "job done (its end was completed after a restart): /h/a.pdf; report: /h/out-h/a.log"},
