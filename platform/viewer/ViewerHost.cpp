@@ -939,6 +939,7 @@ bool Viewer::Reset()
     FillTables(*state);
     setIdlePeriod = std::chrono::milliseconds(0);
     SetPdfCallLogging(false);
+    SetCallLogging(true);
     ClearLog();
     return true;
 }
@@ -1262,7 +1263,14 @@ void Viewer::SetPdfCallLogging(bool on)
 void Viewer::LogCall(const std::string& line)
 {
     std::lock_guard<std::mutex> lock(logMutex);
-    log.push_back(line);
+    if (logging)
+        log.push_back(line);
+}
+
+void Viewer::SetCallLogging(bool on)
+{
+    std::lock_guard<std::mutex> lock(logMutex);
+    logging = on;
 }
 
 std::vector<MenuItemInfo> Viewer::MenuItems() const

@@ -3,7 +3,8 @@
 // the function tables by name and version, and keeps what the plug-in puts
 // into the viewer (menu items, toolbar buttons, callbacks, the idle
 // procedure, notification registrations) as plain data that a person or a
-// test can look at and drive. Every host call is written to a log.
+// test can look at and drive. Every host call is written to a log (unless
+// the log is switched off: a program that runs for days keeps none).
 //
 // The viewer is one per process (the tables are plain function pointers) and
 // its host operations belong to the thread that loaded the plug-in, the host
@@ -178,6 +179,11 @@ public:
 
     // Writes a line into the log (also used by the PDF model's tables).
     void LogCall(const std::string& line);
+    // Whether host calls are written into the log; on by default (tests
+    // read it), and Reset switches it on again. The viewer program keeps a
+    // log only when asked to print it: a hot-folder service writes some
+    // twenty lines a job and would keep them all for as long as it runs.
+    void SetCallLogging(bool on);
     // The calls into the PDF tables ("PDModel.DocOpen", ...) go into the
     // log too while this is on; off by default, as a long export makes
     // millions of them. Reset switches it off.
@@ -194,6 +200,7 @@ private:
     std::unique_ptr<PluginModule> module;
     mutable std::mutex logMutex;
     std::vector<std::string> log;
+    bool logging = true;
 };
 
 // Throws the host error of an armed failure for the operation; logs the call.

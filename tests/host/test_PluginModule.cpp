@@ -31,6 +31,23 @@ TEST(PluginModule, TheModuleLoadsThroughItsOneExport)
     EXPECT_EQ(fixture.viewer().IdleProcedureCount(), 0u);
 }
 
+// The host-call log is kept while asked for: the viewer program keeps none
+// unless it is to print it, for a service that runs for days.
+TEST(PluginModule, TheViewerKeepsItsCallLogOnlyWhileAsked)
+{
+    HostTestViewer fixture;
+    vlxviewer::Viewer& viewer = fixture.viewer();
+    viewer.SetCallLogging(false);
+    ASSERT_EQ(viewer.Load(VLX_PLUGIN_PATH), vlxviewer::LoadResult::Loaded);
+    EXPECT_TRUE(viewer.Log().empty());
+    viewer.SetCallLogging(true);
+    EXPECT_TRUE(viewer.Unload());
+    EXPECT_GT(viewer.Log().size(), 0u) << "the unload's calls";
+    EXPECT_TRUE(viewer.Reset());
+    viewer.LogCall("Reset switches the log on");
+    EXPECT_EQ(viewer.CountLog("Reset switches"), 1u);
+}
+
 TEST(PluginModule, TheViewerProgramRunsThePluginAndRefusesItAsReader)
 {
     struct Case {

@@ -159,6 +159,8 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The host calls are kept only to be printed.
+    viewer.SetCallLogging(printLog);
     if (plugin.empty())
         if (const char* fromEnvironment = std::getenv("VLX_PLUGIN"))
             plugin = fromEnvironment;
