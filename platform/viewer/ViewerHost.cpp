@@ -905,7 +905,9 @@ const char* LoadResultName(LoadResult result)
 void EnterOperation(const std::string& operation, const std::string& detail)
 {
     Viewer& viewer = Viewer::Get();
-    viewer.LogCall(detail.empty() ? operation : operation + " " + detail);
+    // Every host call passes here: the line is made only for a log kept.
+    if (viewer.LogsCalls())
+        viewer.LogCall(detail.empty() ? operation : operation + " " + detail);
     auto& failures = viewer.state->failures;
     const auto found = failures.find(operation);
     if (found == failures.end())
@@ -1262,15 +1264,15 @@ void Viewer::SetPdfCallLogging(bool on)
 
 void Viewer::LogCall(const std::string& line)
 {
+    if (!LogsCalls())
+        return;
     std::lock_guard<std::mutex> lock(logMutex);
-    if (logging)
-        log.push_back(line);
+    log.push_back(line);
 }
 
 void Viewer::SetCallLogging(bool on)
 {
-    std::lock_guard<std::mutex> lock(logMutex);
-    logging = on;
+    logging.store(on, std::memory_order_relaxed);
 }
 
 std::vector<MenuItemInfo> Viewer::MenuItems() const

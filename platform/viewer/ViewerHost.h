@@ -12,6 +12,7 @@
 
 #include "hostsdk/HostCoreTables.h"
 
+#include <atomic>
 #include <cstdint>
 #include <chrono>
 #include <functional>
@@ -184,6 +185,7 @@ public:
     // log only when asked to print it: a hot-folder service writes some
     // twenty lines a job and would keep them all for as long as it runs.
     void SetCallLogging(bool on);
+    bool LogsCalls() const { return logging.load(std::memory_order_relaxed); }
     // The calls into the PDF tables ("PDModel.DocOpen", ...) go into the
     // log too while this is on; off by default, as a long export makes
     // millions of them. Reset switches it off.
@@ -200,7 +202,7 @@ private:
     std::unique_ptr<PluginModule> module;
     mutable std::mutex logMutex;
     std::vector<std::string> log;
-    bool logging = true;
+    std::atomic<bool> logging{true};
 };
 
 // Throws the host error of an armed failure for the operation; logs the call.

@@ -28,22 +28,25 @@ namespace
 constexpr std::size_t NoEntry = static_cast<std::size_t>(-1);
 }
 
+void InProgressContainer::Index(std::size_t i)
+{
+    m_bySpelling.emplace(m_entries[i].path, i);
+    if (!m_looked)
+        return;
+    const Identity& known = m_identities[i];
+    if (known.exists)
+        m_byIdentity.emplace(std::make_pair(known.device, known.inode), i);
+    else
+        m_absent.push_back(i);
+}
+
 void InProgressContainer::Reindex()
 {
     m_bySpelling.clear();
     m_byIdentity.clear();
     m_absent.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i)
-    {
-        m_bySpelling.emplace(m_entries[i].path, i);
-        if (!m_looked)
-            continue;
-        const Identity& known = m_identities[i];
-        if (known.exists)
-            m_byIdentity.emplace(std::make_pair(known.device, known.inode), i);
-        else
-            m_absent.push_back(i);
-    }
+        Index(i);
 }
 
 void InProgressContainer::LookAtEntries()
@@ -131,7 +134,8 @@ void InProgressContainer::MarkInProgress(const wxString& path)
     m_normalised.emplace_back();
     if (m_looked)
         m_identities.push_back(IdentityOf(path));
-    Reindex();
+    // The last entry joins the indexes; the others' places stay.
+    Index(m_entries.size() - 1);
 }
 
 bool InProgressContainer::IsInProgress(const wxString& path)

@@ -69,6 +69,8 @@ private:
     void LookAtEntries();
     // The indexes below, from the entries (and their looks, when taken).
     void Reindex();
+    // Adds entry i to the indexes.
+    void Index(std::size_t i);
     // The entry's path normalised, worked out once.
     const wxString& NormalisedAt(std::size_t i);
     // Keeps the entries `keep` says yes to, and what is known of them.
