@@ -1078,6 +1078,21 @@ TEST(HotFolderEndToEnd, TicketProgramsWithTicketActionsOn)
               std::string::npos)
         << ReadFile(home.Root() / "Own" / "out-Own" / "bad.log");
     EXPECT_TRUE(service.Printed("program started: " + errorProgram)) << service.Output();
+    // The viewer's reason names the file too; each line names it once.
+    const std::string badPath = (home.Root() / "Own" / "bad.pdf").string();
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("job failed: " + badPath); })) << service.Output();
+    std::vector<std::string> lines;
+    {
+        std::istringstream report(ReadFile(home.Root() / "Own" / "out-Own" / "bad.log"));
+        for (std::string line; std::getline(report, line);)
+            lines.push_back(line);
+        std::istringstream printed(service.Output());
+        for (std::string line; std::getline(printed, line);)
+            if (line.find("job failed: " + badPath) != std::string::npos)
+                lines.push_back(line);
+    }
+    for (const std::string& line : lines)
+        EXPECT_LE(Count(line, badPath), 1u) << line;
     EXPECT_EQ(service.Stop(), 0) << service.Output();
     EXPECT_EQ(Snapshot(beside), before);
 }
