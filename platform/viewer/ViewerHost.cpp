@@ -139,6 +139,8 @@ uint32_t ParseVersion(const char* text)
 
 struct Viewer::State {
     std::string product = "Vorlex Viewer";
+    // Why the last file that OpenView could not open was refused.
+    std::string openError;
     uint32_t handshakeVersion = HandshakeVersion2;
     bool setupRecordVersionSet = false;
     uint32_t setupRecordVersion = HandshakeVersion2;
@@ -847,8 +849,14 @@ void FillTables(Viewer::State& s)
             {
                 document = viewerpdf::ModelTable().DocOpen(name, false);
             }
-            catch (const HostError&)
+            catch (const HostError& error)
             {
+                // The reason, without the path the PDF library's text
+                // begins with: whoever tells it names the file.
+                std::string reason = error.what();
+                if (reason.rfind(path + ": ", 0) == 0)
+                    reason.erase(0, path.size() + 2);
+                Viewer::Get().state->openError = reason;
             }
             FS().releasePath(name);
             return document;
@@ -1135,6 +1143,7 @@ void Viewer::Notify(int32_t notification, void* object)
 
 Viewer::FileOpening Viewer::OpenFile(const std::string& path)
 {
+    state->openError.clear();
     const size_t slash = path.find_last_of('/');
     const size_t dot = path.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
@@ -1153,6 +1162,11 @@ Viewer::FileOpening Viewer::OpenFile(const std::string& path)
     return OpenView(path) ? FileOpening::Viewed : FileOpening::Refused;
 }
 
+const std::string& Viewer::OpenError() const
+{
+    return state->openError;
+}
+
 bool Viewer::QuitRequested() const
 {
     return state->quitRequested;
@@ -1165,6 +1179,7 @@ int32_t Viewer::ExitStatus() const
 
 View Viewer::OpenView(const std::string& path)
 {
+    state->openError.clear();
     Document document = state->model.open(path);
     if (!document)
         return nullptr;

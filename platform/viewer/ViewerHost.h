@@ -127,6 +127,9 @@ public:
     // Opens a view of a PDF file; it becomes the active view and the
     // plug-ins are told so.
     hostsdk::View OpenView(const std::string& path);
+    // Why the last OpenView that failed could not open its file (without
+    // the path); empty when no reason is known.
+    const std::string& OpenError() const;
     // Opens a file from the command line: a file whose extension a plug-in
     // registered goes to that plug-in's handler, any other file into a view.
     enum class FileOpening { Viewed, Handled, Refused };

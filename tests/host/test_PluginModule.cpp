@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +30,27 @@ TEST(PluginModule, TheModuleLoadsThroughItsOneExport)
     EXPECT_EQ(fixture.viewer().IdleProcedureCount(), 1u);
     EXPECT_TRUE(fixture.viewer().Unload());
     EXPECT_EQ(fixture.viewer().IdleProcedureCount(), 0u);
+}
+
+// A file the viewer cannot open is refused with its reason, the file named
+// once.
+TEST(PluginModule, TheViewerProgramSaysWhyItCannotOpenAFile)
+{
+    char folder[] = "/tmp/vlxviewerXXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string broken = std::string(folder) + "/broken.pdf";
+    FILE* out = std::fopen(broken.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("%PDF-1.4\ngarbage garbage\n%%EOF\n", out);
+    std::fclose(out);
+
+    const CommandResult result = RunViewer(broken + " 2>&1");
+    EXPECT_NE(result.status, 0);
+    const std::string expected = "cannot open " + broken + ": unable to find trailer dictionary";
+    EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find(broken), result.output.rfind(broken)) << result.output;
+    std::remove(broken.c_str());
+    ::rmdir(folder);
 }
 
 // The host-call log is kept while asked for: the viewer program keeps none

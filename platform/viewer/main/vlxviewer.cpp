@@ -238,7 +238,11 @@ int main(int argc, char** argv)
                 handedOver = true;
                 break;
             case vlxviewer::Viewer::FileOpening::Refused:
-                std::fprintf(stderr, "%s: cannot open %s\n", argv[0], file.c_str());
+                if (viewer.OpenError().empty())
+                    std::fprintf(stderr, "%s: cannot open %s\n", argv[0], file.c_str());
+                else
+                    std::fprintf(stderr, "%s: cannot open %s: %s\n", argv[0], file.c_str(),
+                                 viewer.OpenError().c_str());
                 status = 1;
                 break;
             }
