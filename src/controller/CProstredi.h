@@ -503,6 +503,10 @@ public:
     // loads the sources of the last work (an empty group when none came),
     // and brings the job to the document's units.
     void PrepareDocument();
+    // After the start's last state: a job made from the viewer's document
+    // that has no name of its own is named after that document, as an
+    // import of it names the job.
+    void NameStartedJob();
     // Cleared while the notebook and palettes are rebuilt, and while a
     // sweep of UpdateToolbars runs.
     bool interfaceupdates = true;
@@ -859,6 +863,8 @@ private:
     SearchControl searchcontrol{searchresults};
     // The last state is to be written when the main window closes.
     bool laststate = false;
+    // The start read the viewer's document into the page groups.
+    bool viewerdocumentread = false;
     bool headless = false;
     bool savesettingsonclose = true;
     std::unique_ptr<Accel> accelerators;

@@ -55,11 +55,18 @@ void CProstredi::PrepareDocument()
         request.insertIndex = FirstSelectedPage(groups->FindGroup(request.groupId));
         QueueLoadSourceFiles(request);
         // Nothing came back: the work starts with one empty group.
-        if (!groups->GetPagesLoaded())
+        viewerdocumentread = groups->GetPagesLoaded();
+        if (!viewerdocumentread)
             groups->RemoveAllGroups(false);
     }
 
     CSkupMont& job = *GetJob();
     job.SetUnits(GetCurrentMontaz()->unit, unit);
     job.SetLineWidthUnits(doc.GetWidthUnit());
+}
+
+void CProstredi::NameStartedJob()
+{
+    if (viewerdocumentread)
+        UpdateDefaultFileName(wxString(), wxString(), wxString());
 }

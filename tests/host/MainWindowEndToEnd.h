@@ -497,17 +497,23 @@ protected:
     }
 
     // Opens the PDF in the viewer, then the window, and waits until the
-    // window takes the viewer's document as its host document.
+    // window takes the viewer's document as its host document and has
+    // settled: the window's first showing reads the viewer's document in a
+    // busy loop, which refuses the commands sent meanwhile.
     void OpenWindowOver(const std::string& pdfPath)
     {
         ASSERT_NE(Viewer().OpenView(pdfPath), nullptr);
         OpenWindow();
-        std::function<wxString()> hostDocument = [] { return GetHostDocumentPath(); };
+        std::function<bool()> ready = [pdfPath]
+        {
+            wxMainFrm* frame = MainFrame();
+            return frame && !frame->IsBusyOrWaiting() && GetHostDocumentPath() == wxString::FromUTF8(pdfPath);
+        };
         ASSERT_TRUE(Viewer().RunIdleUntil(
             [&]
             {
-                wxString path;
-                return OnGui(hostDocument, path) && path == wxString::FromUTF8(pdfPath);
+                bool done = false;
+                return OnGui(ready, done) && done;
             },
             Bound));
     }

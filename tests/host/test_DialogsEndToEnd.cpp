@@ -168,8 +168,10 @@ TEST_F(DialogsEndToEnd, SaveAsStartsInTheJobsFolderWithItsName)
     CloseAndEnd();
 }
 
-// A job never saved (the viewer's PDF imported) is saved beside that PDF
-// under the name the import gave it, by Save as and by File > Save alike.
+// A job never saved (the viewer's PDF read by the window's start, then
+// imported again from the menu) is saved beside that PDF under the name the
+// PDF gives it, by Save as and, once changed, by File > Save alike, and the
+// window's title shows that name.
 TEST_F(DialogsEndToEnd, SaveOfAJobNeverSavedStartsBesideTheImportedPdf)
 {
     // The PDF in a folder of its own, away from the example's.
@@ -179,14 +181,27 @@ TEST_F(DialogsEndToEnd, SaveOfAJobNeverSavedStartsBesideTheImportedPdf)
     fs::copy_file(pdf, scan);
     Load(Viewer());
     ASSERT_NO_FATAL_FAILURE(OpenWindowOver(scan));
-    ASSERT_TRUE(SendCommand(3725));
     ASSERT_NO_FATAL_FAILURE(WaitForSheets(4));
-    for (const int command : {3704, 3703})
+    for (const bool imported : {false, true})
     {
-        SCOPED_TRACE(command == 3704 ? "File > Save as" : "File > Save");
-        const FileDialogRun run = CancelledSaveDialog(command);
-        EXPECT_EQ(run.directory.utf8_string(), (scans / "").string());
-        EXPECT_EQ(run.file, "leaflet_imposed.vlx");
+        SCOPED_TRACE(imported ? "after File > Import the open PDF" : "as the window started");
+        if (imported)
+        {
+            ASSERT_TRUE(SendCommand(3725));
+            ASSERT_NO_FATAL_FAILURE(WaitForSheets(4));
+        }
+        std::function<wxString()> title = [] { return MainFrame()->GetTitle(); };
+        wxString shown;
+        ASSERT_TRUE(OnGui(title, shown));
+        EXPECT_TRUE(shown.Contains("leaflet_imposed")) << shown;
+        // File > Save stays off until the job is changed.
+        for (const int command : imported ? std::vector<int>{3704, 3703} : std::vector<int>{3704})
+        {
+            SCOPED_TRACE(command == 3704 ? "File > Save as" : "File > Save");
+            const FileDialogRun run = CancelledSaveDialog(command);
+            EXPECT_EQ(run.directory.utf8_string(), (scans / "").string());
+            EXPECT_EQ(run.file, "leaflet_imposed.vlx");
+        }
     }
     EXPECT_FALSE(fs::exists(scans / "leaflet_imposed.vlx"));
     CloseAndEnd();

@@ -338,6 +338,7 @@ void wxMainFrm::PrepareFirstShow()
     controller->PrepareDocument();
     bool olderFile = false;
     const bool saved = controller->RestoreLastState(olderFile);
+    controller->NameStartedJob();
     palettesReopening = true;
     ReopenPalettes();
     controller->NotifyDataChanged(true);
