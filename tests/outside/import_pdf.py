@@ -1,5 +1,6 @@
-"""Starts the window with a PDF (the viewer's document; no job yet),
-imports it from the File menu, chooses the booklet in the Layout palette,
+"""Starts the window with a PDF (the viewer's document; the window's new
+job of its pages is named after it but not saved), imports it again from
+the File menu, chooses the booklet in the Layout palette,
 exports and saves the job as the file chooser offers it (the job's name,
 beside the PDF): the export passes qpdf's check, is the booklet of the
 eight A5 pages, two to a side, and has the pages and sizes of the saved

@@ -364,11 +364,16 @@ class Program:
         if window_titled("Please wait") is not None:
             return False
         title = main_window().name or ""
-        # A PDF given becomes the viewer's document; the window starts
-        # without a job then.
-        opens_job = self.file is not None and not self.file.endswith(".pdf")
-        shown = title.endswith(" - " + (os.path.basename(self.file) if opens_job else "Untitled"))
-        return shown and self.answered
+        # A PDF given becomes the viewer's document: the window starts with
+        # a new job of its pages, named after it; without a file, with an
+        # untitled empty job.
+        if self.file is None:
+            expected = "Untitled"
+        elif self.file.endswith(".pdf"):
+            expected = os.path.splitext(os.path.basename(self.file))[0] + "_imposed.vlx"
+        else:
+            expected = os.path.basename(self.file)
+        return title.endswith(" - " + expected) and self.answered
 
     def ended(self):
         return self.process.poll() is not None
