@@ -80,6 +80,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/app.h>
@@ -350,6 +351,14 @@ protected:
         ::setenv("XDG_CONFIG_HOME", folder.Path().utf8_str().data(), 1);
         ::setenv("XDG_DATA_HOME", folder.Path().utf8_str().data(), 1);
         ::setenv("HOME", folder.Path().utf8_str().data(), 1);
+        // The named locks of this test program are its own: another test
+        // program running beside it (ctest -j) holding the hot-folder
+        // settings or the running instance's lock is no second instance of
+        // this one. One folder for the program's life: the toolkit keeps
+        // the first runtime folder it was given.
+        static TempFolder runtime{"vlxe2erun"};
+        ASSERT_EQ(::chmod(runtime.Path().utf8_str().data(), 0700), 0);
+        ::setenv("XDG_RUNTIME_DIR", runtime.Path().utf8_str().data(), 1);
         work = fs::path(folder.Path().utf8_string()) / "example";
         const CommandResult made =
             RunCommand(ShellQuote(VLX_EXAMPLE_PATH) + " " + ShellQuote(work.string()));

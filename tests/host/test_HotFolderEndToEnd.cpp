@@ -353,6 +353,10 @@ TEST(HotFolderEndToEnd, KillFromOutsideThenRestart)
         before = killed.Output();
     }
     Service service(home, home.Root() / "restarted.log");
+    // The jobs may all have been done before the kill took effect: the
+    // restarted service is still waited for until it watches the folder,
+    // and is then stopped, not killed before it had started.
+    ASSERT_TRUE(WaitFor([&] { return service.Printed("hot folder " + hot + ": ready"); })) << service.Output();
     const fs::path out = home.Root() / "Hot" / "out-Hot";
     ASSERT_TRUE(WaitFor(
         [&]
