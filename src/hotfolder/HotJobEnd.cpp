@@ -55,6 +55,29 @@ wxXmlNode* InsertFirstElement(wxXmlNode* root, const wxString& name)
         root->AddChild(node);
     return node;
 }
+
+// The cause without the file's name, which the line gives first: "FILE:
+// reason" and "reason: FILE" lose it with the separator, "... the file FILE
+// has ..." with the space before it. A longer name that begins with the
+// file's ("FILE.bak") stays.
+wxString WithoutFileName(wxString cause, const wxString& file)
+{
+    if (cause.StartsWith(file + ": "))
+        cause = cause.Mid(file.length() + 2);
+    if (cause.EndsWith(": " + file))
+        cause.RemoveLast(file.length() + 2);
+    const wxString inner = " " + file;
+    for (size_t at = cause.find(inner); at != wxString::npos; at = cause.find(inner, at))
+    {
+        const size_t after = at + inner.length();
+        if (after == cause.length() || cause[after] == ':' || cause[after] == ' ' || cause[after] == ',')
+            cause.erase(at, inner.length());
+        else
+            at = after;
+    }
+    return cause;
+}
+
 } // namespace
 
 HotJobEnd::HotJobEnd(HotFolderState& state, JobReport& report, JobEndServices services)
@@ -98,11 +121,8 @@ wxString HotJobEnd::EndLineText(const EndLine& line, bool failed, const wxString
     // The report says the rest; the line keeps to a few words of it.
     wxString cause = line.cause.BeforeFirst('\n');
     cause.Trim(true).Trim(false);
-    // The line names the file already.
-    if (!line.file.empty() && cause.StartsWith(line.file + ": "))
-        cause = cause.Mid(line.file.length() + 2);
-    if (!line.file.empty() && cause.EndsWith(": " + line.file))
-        cause.RemoveLast(line.file.length() + 2);
+    if (!line.file.empty())
+        cause = WithoutFileName(cause, line.file);
     if (cause.length() > 120)
         cause = cause.Left(117) + "...";
     else if (cause.EndsWith("."))

@@ -221,9 +221,9 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
     std::vector<Row> rows = {
         {"done", "job done: " + path("Done", "d.pdf") + "; report: ", true, "Output file: "},
         {"export failed", "job failed: " + path("Done", "bad.pdf") + ": ", true, "bad.pdf"},
-        {"a PDF without pages", "job failed: " + path("Done", "empty.pdf") + ": The file " + path("Done", "empty.pdf") +
-                                    " has no pages; report: ",
-         true, "has no pages."},
+        // The line names the file once; its report says which file.
+        {"a PDF without pages", "job failed: " + path("Done", "empty.pdf") + ": The file has no pages; report: ", true,
+         "The file " + path("Done", "empty.pdf") + " has no pages."},
         {"ticket refused", "job failed: " + path("Tix", "r.xml") + ": The control file was refused: ", true,
          "outside the hot folder and the trusted folders"},
         {"a collection of a ticket folder",

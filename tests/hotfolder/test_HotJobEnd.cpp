@@ -798,6 +798,16 @@ TEST(HotJobEndLine, EachKindOfEndReadsAsTheOperatorSeesIt)
          "job failed: /h/a.pdf: unable to find trailer dictionary; report: /h/out-h/a.log"},
         {EndLineKind::Ended, "unable to find trailer dictionary: /h/a.pdf", true,
          "job failed: /h/a.pdf: unable to find trailer dictionary; report: /h/out-h/a.log"},
+        {EndLineKind::Ended,
+         "No pages could be read from the file /h/a.pdf: it is no PDF or image that can be read, or it is damaged.",
+         true,
+         "job failed: /h/a.pdf: No pages could be read from the file: it is no PDF or image that can be read, or it "
+         "is damaged; report: /h/out-h/a.log"},
+        {EndLineKind::Ended, "The file /h/a.pdf has no pages.", true,
+         "job failed: /h/a.pdf: The file has no pages; report: /h/out-h/a.log"},
+        // Another file whose name begins with the job's is still named.
+        {EndLineKind::Ended, "The file /h/a.pdf.bak has no pages.", true,
+         "job failed: /h/a.pdf: The file /h/a.pdf.bak has no pages; report: /h/out-h/a.log"},
         {EndLineKind::Ended, "an error of a job that was done", false, "job done: /h/a.pdf; report: /h/out-h/a.log"},
         {EndLineKind::CompletedAfterRestart, "", false,
          "job done (its end was completed after a restart): /h/a.pdf; report: /h/out-h/a.log"},
