@@ -216,6 +216,20 @@ bool TakeProgressReplyAtOnce(int32_t id, int32_t requestor)
     return true;
 }
 
+bool TakeJobMessageAtOnce(int32_t id, int32_t requestor, long longValue, const wxString& text)
+{
+    if ((id != ReplyEngineMessage && id != ReplyEngineMessageHidden) || requestor == InteractiveRequestor)
+        return false;
+    CommandQueue& queue = GetEngineQueue();
+    if (queue.IsJobAborted() || queue.IsCancelledRequestor(requestor))
+        return false;
+    if (id == ReplyEngineMessage)
+        ReportEngineError(text, requestor, longValue != 0);
+    else
+        ReportEngineWarning(text, requestor);
+    return true;
+}
+
 void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxString& text, void* payload)
 {
     // The engine's replies carry the requestor in the integer and the

@@ -49,6 +49,16 @@ void HandleEngineEvent(int32_t id, int32_t intValue, long longValue, const wxStr
 // and every reply while the jobs are aborted or this one is cancelled.
 bool TakeProgressReplyAtOnce(int32_t id, int32_t requestor);
 
+// An automatic job's engine messages (ReplyEngineMessage and its hidden
+// form) where they are posted, before they become events: the engine wakes
+// a job's waiting thread itself, not through an event, so an event would
+// reach the report only after the job had read it, or in the next job's
+// report, which has the same requestor. Each goes into the job's report as
+// HandleEngineEvent would put it. False (the reply goes out as an event) for
+// any other reply, the interactive user's, and every reply while the jobs
+// are aborted or this one is cancelled.
+bool TakeJobMessageAtOnce(int32_t id, int32_t requestor, long longValue, const wxString& text);
+
 // Reply 2206: the owned payload goes to the job, or is deleted.
 void ApplyPageBoxesReply(void* payload);
 // Reply 2250: the face's variants to the open font dialog.

@@ -159,10 +159,15 @@ void PluginApp::InitApp()
     (void)wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     (void)wxNORMAL_FONT->IsOk();
     // Engine replies reach the application as thread events, but for an
-    // automatic job's progress, counted on the engine's thread: an event
-    // for each placed page woke this thread hundreds of times an export.
-    PostEngineRepliesTo(this, [](const EngineReply& reply)
-                        { return TakeProgressReplyAtOnce(reply.id, reply.intValue); });
+    // automatic job's progress, counted on the engine's thread (an event
+    // for each placed page woke this thread hundreds of times an export),
+    // and its messages, which must be in its report before it goes on.
+    PostEngineRepliesTo(this,
+                        [](const EngineReply& reply)
+                        {
+                            return TakeProgressReplyAtOnce(reply.id, reply.intValue) ||
+                                   TakeJobMessageAtOnce(reply.id, reply.intValue, reply.longValue, reply.text);
+                        });
     PostToApplication(ThreadEventId::StartHotFolders);
 }
 

@@ -270,6 +270,56 @@ TEST_F(EngineEventsTest, AnAutomaticJobsProgressIsCountedWhereItIsPosted)
     Generations().RemoveGeneration(InteractiveRequestor);
 }
 
+// On the engine's thread: an automatic job's messages go into its report
+// at once, before the engine wakes the job, with the kind the job asked for
+// (a hidden one as a warning) and an export error counted; the interactive
+// user's, other replies and an aborted job's go out as events.
+TEST_F(EngineEventsTest, AnAutomaticJobsMessagesReachItsReportWhereTheyArePosted)
+{
+    Generations().RegisterGeneration(Job);
+    const struct
+    {
+        int32_t id;
+        int32_t requestor;
+        long exportError;
+        bool aborted;
+        bool taken;
+    } cases[] = {
+        {ReplyEngineMessage, Job, 1, false, true},
+        {ReplyEngineMessage, Job, 0, false, true},
+        {ReplyEngineMessageHidden, Job, 0, false, true},
+        {ReplyEngineMessage, InteractiveRequestor, 1, false, false},
+        {ReplyEngineMessageHidden, InteractiveRequestor, 0, false, false},
+        {ReplyCommandDone, Job, 0, false, false},
+        {ReplyEngineMessage, Job, 1, true, false},
+    };
+    int number = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.id << " " << c.requestor << " " << c.aborted);
+        if (c.aborted)
+            queue.SetJobAborted(true, true);
+        EXPECT_EQ(TakeJobMessageAtOnce(c.id, c.requestor, c.exportError, wxString::Format("message %d", number++)),
+                  c.taken);
+        queue.SetJobAborted(false, false);
+    }
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0].code, 21);
+    EXPECT_EQ(report[0].requestor, Job);
+    EXPECT_EQ(report[0].text, "message 0");
+    EXPECT_EQ(report[1].code, 21);
+    EXPECT_EQ(report[1].text, "message 1");
+    EXPECT_EQ(report[2].code, 49); // a warning of the report
+    EXPECT_EQ(report[2].text, "message 2");
+    // Only the message flagged as an export error counts as one.
+    InGener record;
+    {
+        std::lock_guard<std::recursive_mutex> guard(Generations().Lock());
+        record = Generations().At(Generations().FindGeneration(Job));
+    }
+    EXPECT_EQ(record.errorCount, 1);
+}
+
 TEST(ExportProgressBase, FollowsTheEnginesRepliesInPerMille)
 {
     const struct
