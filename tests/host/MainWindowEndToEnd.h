@@ -250,22 +250,30 @@ inline CanvasShot ShootCanvas()
 }
 
 // Sends a command to the main window as its menu does (the Window menu's
-// palette items come ticked: checked 1).
+// palette items come ticked: checked 1). The window refuses commands while
+// a busy loop of its own runs (a check of the linked files, a reading of
+// pages a timer started), as it refuses the user's clicks then: the command
+// goes once no loop runs, checked and sent in one call on the interface
+// thread; after the bound it goes as it is.
 inline bool SendCommand(int id, int checked = 0)
 {
-    std::function<bool()> send = [id, checked]
+    const auto sendWhen = [id, checked](bool evenIfBusy)
     {
-        wxMainFrm* frame = MainFrame();
-        if (!frame)
-            return false;
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetInt(checked);
-        event.SetEventObject(frame);
-        frame->ProcessWindowEvent(event);
-        return true;
+        std::function<bool()> send = [id, checked, evenIfBusy]
+        {
+            wxMainFrm* frame = MainFrame();
+            if (!frame || (!evenIfBusy && frame->IsInBusyLoop()))
+                return false;
+            wxCommandEvent event(wxEVT_MENU, id);
+            event.SetInt(checked);
+            event.SetEventObject(frame);
+            frame->ProcessWindowEvent(event);
+            return true;
+        };
+        bool sent = false;
+        return OnGui(send, sent) && sent;
     };
-    bool sent = false;
-    return OnGui(send, sent) && sent;
+    return Viewer().RunIdleUntil([&] { return sendWhen(false); }, Bound) || sendWhen(true);
 }
 
 // Where a palette stands, against the canvas, both in screen pixels.
