@@ -200,14 +200,24 @@ void HandleEngineEvent(wxThreadEvent& event)
     HandleEngineEvent(event.GetId(), event.GetInt(), event.GetExtraLong(), event.GetString(), payload);
 }
 
+namespace {
+
+// An automatic job's reply may be taken where it is posted. An aborted
+// job's replies close its report and a cancelled one's count nothing: both
+// as before, on the interface thread, as the interactive user's replies.
+bool TakenWherePosted(int32_t requestor)
+{
+    if (requestor == InteractiveRequestor)
+        return false;
+    CommandQueue& queue = GetEngineQueue();
+    return !queue.IsJobAborted() && !queue.IsCancelledRequestor(requestor);
+}
+
+} // namespace
+
 bool TakeProgressReplyAtOnce(int32_t id, int32_t requestor)
 {
-    if ((id != ReplyPagePlaced && id != ReplySheetAdded) || requestor == InteractiveRequestor)
-        return false;
-    // An aborted job's replies close its report, a cancelled one's count
-    // nothing: both as before, on the interface thread.
-    CommandQueue& queue = GetEngineQueue();
-    if (queue.IsJobAborted() || queue.IsCancelledRequestor(requestor))
+    if ((id != ReplyPagePlaced && id != ReplySheetAdded) || !TakenWherePosted(requestor))
         return false;
     if (id == ReplyPagePlaced)
         ChangeRecord(requestor, [](InGener& r) { ++r.placementsDone; });
@@ -218,10 +228,7 @@ bool TakeProgressReplyAtOnce(int32_t id, int32_t requestor)
 
 bool TakeJobMessageAtOnce(int32_t id, int32_t requestor, long longValue, const wxString& text)
 {
-    if ((id != ReplyEngineMessage && id != ReplyEngineMessageHidden) || requestor == InteractiveRequestor)
-        return false;
-    CommandQueue& queue = GetEngineQueue();
-    if (queue.IsJobAborted() || queue.IsCancelledRequestor(requestor))
+    if ((id != ReplyEngineMessage && id != ReplyEngineMessageHidden) || !TakenWherePosted(requestor))
         return false;
     if (id == ReplyEngineMessage)
         ReportEngineError(text, requestor, longValue != 0);

@@ -220,7 +220,10 @@ TEST(HotFolderOutcomesEndToEnd, EveryOutcomeGivesOneLineNamingItsFile)
 
     std::vector<Row> rows = {
         {"done", "job done: " + path("Done", "d.pdf") + "; report: ", true, "Output file: "},
-        {"export failed", "job failed: " + path("Done", "bad.pdf") + ": ", true, "bad.pdf"},
+        // The viewer's own reason, which the engine reports while the job
+        // waits, is in the job's report.
+        {"export failed", "job failed: " + path("Done", "bad.pdf") + ": ", true,
+         "unable to find trailer dictionary while recovering damaged file: " + path("Done", "bad.pdf")},
         // The line names the file once; its report says which file.
         {"a PDF without pages", "job failed: " + path("Done", "empty.pdf") + ": The file has no pages; report: ", true,
          "The file " + path("Done", "empty.pdf") + " has no pages."},
